@@ -1,0 +1,26 @@
+#include "app/options.h"
+#include "app/runner.h"
+#include "platform/core/application.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::Options options;
+  std::string error;
+  if (!app::ParseOptions(args, options, error)) {
+    std::fprintf(stderr, "robot-game: %s\n\n%s", error.c_str(), app::Usage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::printf("robot-game: a 3D robot action game.\n\n%s", app::Usage().c_str());
+    return 0;
+  }
+  if (options.version) {
+    std::printf("robot-game %s\n", rg::Application::version());
+    return 0;
+  }
+  return app::Run(options);
+}

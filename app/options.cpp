@@ -1,0 +1,107 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+struct OptionSpec {
+  const char* name;
+  const char* value;  // nullptr for a flag
+  const char* help;
+  std::function<bool(Options&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& Specs() {
+  static const std::vector<OptionSpec> specs = {
+      {"--help", nullptr, "show this help and exit", [](Options& o, const std::string&) { return o.help = true; }},
+      {"--version", nullptr, "print the version and exit",
+       [](Options& o, const std::string&) { return o.version = true; }},
+      {"--headless", nullptr, "run without a window on a simulated clock (automatic without a display)",
+       [](Options& o, const std::string&) { return o.headless = true; }},
+      {"--data-dir", "DIR", "keep the save file and settings in DIR",
+       [](Options& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
+      {"--scene", "NAME", "start in the scene NAME instead of SplashScreen",
+       [](Options& o, const std::string& v) { return !(o.scene = v).empty(); }},
+      {"--frames", "N", "stop after N frames",
+       [](Options& o, const std::string& v) {
+         int n = 0;
+         if (!ParseNumber(v, n) || n < 0) return false;
+         o.frames = n;
+         return true;
+       }},
+      {"--seconds", "S", "stop after S seconds of real (headless: simulated) time",
+       [](Options& o, const std::string& v) {
+         double s = 0;
+         if (!ParseNumber(v, s) || !(s >= 0) || s > 1e7) return false;
+         o.seconds = s;
+         return true;
+       }},
+      {"--fps", "N", "frames per second of the headless clock (default 60)",
+       [](Options& o, const std::string& v) { return ParseNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
+      {"--log", "FILE", "also write the log to FILE",
+       [](Options& o, const std::string& v) { return !(o.logFile = v).empty(); }},
+      {"--seed", "N", "seed of the random source (default 1)",
+       [](Options& o, const std::string& v) { return ParseNumber(v, o.seed); }},
+  };
+  return specs;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : Specs())
+      if (name == s.name) spec = &s;
+    if (!spec) {
+      error = "unknown option '" + args[i] + "'";
+      return false;
+    }
+    if (spec->value && !inlineValue) {
+      if (i + 1 >= args.size()) {
+        error = std::string("option ") + spec->name + " needs a value " + spec->value;
+        return false;
+      }
+      value = args[++i];
+    } else if (!spec->value && inlineValue) {
+      error = std::string("option ") + spec->name + " takes no value";
+      return false;
+    }
+    if (!spec->apply(options, value)) {
+      error = std::string("bad value '") + value + "' for " + spec->name;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Usage() {
+  std::string text = "usage: robot-game [options]\n\noptions:\n";
+  for (const OptionSpec& s : Specs()) {
+    std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
+    if (left.size() < 22) left.resize(22, ' ');
+    else left += "  ";
+    text += left + s.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// The command line of robot-game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string dataDir;
+  std::string scene;
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  int fps = 60;
+  std::string logFile;
+  uint64_t seed = 1;
+};
+
+// Fills `options` from argv; false with a reason in `error` for an unknown option or a bad value.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+std::string Usage();
+
+}  // namespace app

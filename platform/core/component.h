@@ -1,0 +1,106 @@
+// The base of every behaviour that lives on a game object.
+//
+// Lifecycle, driven by the Engine in this order within a frame (see engine.h):
+//   Awake      once, when the object is first active in the hierarchy (after a scene or a
+//              build scope is complete, so that fields set by the builder are visible);
+//   OnEnable   every time the component becomes enabled and active, OnDisable on the reverse;
+//   Start      once, before the component's first fixed or per-frame step;
+//   FixedUpdate, Update, LateUpdate as the frame runs; OnDestroy when it is destroyed.
+// A hook that a class does not override costs nothing after its first call: the engine
+// notices the base implementation ran and stops calling it.
+#pragma once
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/type_info.h"
+
+#include <string>
+#include <string_view>
+
+namespace rg {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+enum Hook : uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4 };
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  ~Component() override;
+
+  static const TypeInfo& StaticType();
+  virtual const TypeInfo& Type() const { return StaticType(); }
+  virtual std::unique_ptr<Component> CloneComponent() const = 0;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Routines owned by this component; they end with it, with its object's deactivation and
+  // with the scene. StartCoroutine runs the routine at once up to its first wait.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Delayed and repeating calls of this component's own registered operations, counted in
+  // game time: they stand still at time scale 0.
+  void Invoke(std::string_view method, float delay);
+  void InvokeRepeating(std::string_view method, float delay, float repeatRate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view method);
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+
+  void SendMessage(std::string_view method, const Arg& arg = {},
+                   SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
+
+  // Physics and interface layers call these on every component of the objects involved.
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnCollisionExit(const Collision& collision) {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() { missingHooks_ |= kHookUpdate; }
+  virtual void FixedUpdate() { missingHooks_ |= kHookFixedUpdate; }
+  virtual void LateUpdate() { missingHooks_ |= kHookLateUpdate; }
+  virtual void OnDestroy() {}
+  // Transforms and other engine parts that are not behaviours have no enable state.
+  virtual bool IsBehaviour() const { return true; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  uint64_t sequence_ = 0;  // creation order: the order of callbacks within a phase
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroying_ = false;
+  uint8_t missingHooks_ = 0;
+  uint8_t listed_ = 0;  // phases whose callback list holds this component
+};
+
+}  // namespace rg
+
+// GameObject completes Component's templates.
+#include "platform/core/game_object.h"

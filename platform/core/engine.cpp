@@ -1,0 +1,811 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+namespace rg {
+namespace {
+Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(options), previous_(g_current) {
+  g_current = this;
+  Random::InitState(options_.seed);
+}
+
+Engine::~Engine() {
+  // Everything goes, the surviving objects too; callbacks still see a whole engine.
+  inFrame_ = false;
+  for (auto& system : systems_) system->BeforeSceneUnload();
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* root : roots) DestroyNow(*root);
+  for (auto& entry : routines_)
+    if (entry.handle) entry.handle.destroy();
+  routines_.clear();
+  objects_.clear();
+  systems_.clear();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine exists");
+  return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::NewObject(std::string name, Transform* parent) {
+  auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject* raw = object.get();
+  objects_.push_back(std::move(object));
+  auto transform = std::make_unique<Transform>();
+  raw->transform_ = transform.get();
+  transform->gameObject_ = raw;
+  transform->sequence_ = nextSequence_++;
+  transform->awoken_ = true;
+  raw->components_.push_back(std::move(transform));
+  Adopt(*raw, parent);
+  return raw;
+}
+
+void Engine::Adopt(GameObject& object, Transform* parent) {
+  Transform& t = object.transform();
+  t.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&t);
+    object.activeInHierarchy_ = object.activeSelf_ && parent->gameObject().activeInHierarchy_;
+  } else {
+    roots_.push_back(&object);
+    object.activeInHierarchy_ = object.activeSelf_;
+  }
+  t.MarkChanged();
+}
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent) { return NewObject(std::move(name), parent); }
+
+void Engine::CloneInto(const GameObject& original, GameObject& copy) {
+  copy.tag_ = original.tag_;
+  if (copy.tag_ != "Untagged") tags_[copy.tag_].push_back(&copy);
+  copy.layer_ = original.layer_;
+  const Transform& from = original.transform();
+  copy.transform().localPosition_ = from.localPosition_;
+  copy.transform().localRotation_ = from.localRotation_;
+  copy.transform().localScale_ = from.localScale_;
+  copy.transform().MarkChanged();
+  for (size_t i = 1; i < original.components_.size(); ++i) {
+    const Component& c = *original.components_[i];
+    if (c.destroying_) continue;
+    copy.Attach(c.CloneComponent());
+  }
+  for (const Transform* child : from.children()) {
+    const GameObject& childObject = child->gameObject();
+    if (childObject.destroyPending_) continue;
+    GameObject* childCopy = NewObject(childObject.name_, &copy.transform());
+    childCopy->activeSelf_ = childObject.activeSelf_;
+    childCopy->activeInHierarchy_ = childCopy->activeSelf_ && copy.activeInHierarchy_;
+    CloneInto(childObject, *childCopy);
+  }
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+  BuildScope scope(*this);
+  GameObject* copy = NewObject(original.name_, parent);
+  copy->activeSelf_ = original.activeSelf_;
+  copy->activeInHierarchy_ = copy->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+  CloneInto(original, *copy);
+  return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation) {
+  BuildScope scope(*this);
+  GameObject* copy = Instantiate(original, nullptr);
+  copy->transform().SetPositionAndRotation(position, rotation);
+  return copy;
+}
+
+void Engine::Destroy(GameObject* object, float delay) {
+  if (!object) return;
+  if (delay > 0.0f) {
+    timedDestroys_.push_back({object, nullptr, time_.time + delay});
+    return;
+  }
+  MarkForDestroy(*object);
+  if (!inFrame_) FlushDestroys();
+}
+
+void Engine::Destroy(Component* component, float delay) {
+  if (!component) return;
+  if (!component->IsBehaviour() && dynamic_cast<Transform*>(component)) {
+    Log::Error("Destroying the transform of '" + component->name() + "' is not permitted; destroy the object");
+    return;
+  }
+  if (delay > 0.0f) {
+    timedDestroys_.push_back({nullptr, component, time_.time + delay});
+    return;
+  }
+  componentDestroyQueue_.push_back(component);
+  if (!inFrame_) FlushDestroys();
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+  if (object) DestroyNow(*object);
+  if (iteratingPhase_ < 0) FreeDead();
+}
+
+void Engine::FreeDead() {
+  DropDestroyedFromQueues();
+  for (Component* c : componentsToFree_) {
+    auto& list = c->gameObject_->components_;
+    std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  }
+  componentsToFree_.clear();
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (object) object->transform().root().gameObject().persistent_ = true;
+}
+
+void Engine::MarkForDestroy(GameObject& object) {
+  if (object.destroyPending_ || object.dead_) return;
+  object.destroyPending_ = true;
+  destroyQueue_.push_back(&object);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  if (object.dead_) return;
+  // Collect the subtree, parents before children.
+  std::vector<GameObject*> subtree{&object};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (Transform* child : subtree[i]->transform().children()) subtree.push_back(&child->gameObject());
+  for (GameObject* go : subtree) go->dead_ = true;
+  for (GameObject* go : subtree) {
+    for (size_t i = 1; i < go->components_.size(); ++i) {
+      Component& c = *go->components_[i];
+      if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+      }
+    }
+  }
+  for (GameObject* go : subtree)
+    for (size_t i = 1; i < go->components_.size(); ++i) {
+      Component& c = *go->components_[i];
+      if (c.awoken_ && !c.destroying_) c.OnDestroy();
+      c.destroying_ = true;
+      StopRoutines(c);
+    }
+  for (GameObject* go : subtree) {
+    go->transform_->destroying_ = true;
+    for (auto& system : systems_) system->OnObjectDestroyed(*go);
+    if (go->tag_ != "Untagged") {
+      auto it = tags_.find(go->tag_);
+      if (it != tags_.end()) std::erase(it->second, go);
+    }
+  }
+  // Unhook the subtree from the hierarchy so that freeing it in any order is safe.
+  Transform& t = object.transform();
+  if (t.parent_) std::erase(t.parent_->children_, &t);
+  else RootRemoved(object);
+  for (GameObject* go : subtree) {
+    go->transform_->parent_ = nullptr;
+    go->transform_->children_.clear();
+  }
+  DropDestroyedFromQueues();
+}
+
+// Phase lists are never edited while one runs; the frame's end compacts them before freeing.
+void Engine::DropDestroyedFromQueues() {
+  for (int phase = 0; phase < kPhaseCount; ++phase) {
+    if (iteratingPhase_ >= 0) phaseDirty_[phase] = true;
+    else CompactPhase(phase);
+    std::erase_if(pendingLists_[phase], [](Component* c) { return c->destroying_; });
+  }
+  std::erase_if(startQueue_, [](Component* c) { return c->destroying_; });
+  std::erase_if(awakeQueue_, [](Component* c) { return c->destroying_; });
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  if (c.destroying_) return;
+  GameObject& go = *c.gameObject_;
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.OnDisable();
+  }
+  if (c.awoken_) c.OnDestroy();
+  c.destroying_ = true;
+  StopRoutines(c);
+  DropDestroyedFromQueues();
+  if (iteratingPhase_ < 0)
+    std::erase_if(go.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  else
+    componentsToFree_.push_back(&c);
+}
+
+void Engine::FlushDestroys() {
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(componentDestroyQueue_);
+    for (const Ref<Component>& ref : components)
+      if (Component* c = ref.Get(); c && !c->gameObject_->dead_) DestroyComponentNow(*c);
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(destroyQueue_);
+    for (const Ref<GameObject>& ref : objects)
+      if (GameObject* go = ref.Get()) DestroyNow(*go);
+  }
+  FreeDead();
+}
+
+void Engine::RunTimedDestroys() {
+  if (timedDestroys_.empty()) return;
+  bool any = false;
+  for (TimedDestroy& entry : timedDestroys_) {
+    if (entry.due > time_.time + kTimeEpsilon) continue;
+    if (GameObject* go = entry.object.Get()) MarkForDestroy(*go);
+    if (Component* c = entry.component.Get()) Destroy(c);
+    entry.due = -1.0;
+    any = true;
+  }
+  if (any) std::erase_if(timedDestroys_, [](const TimedDestroy& e) { return e.due < 0.0; });
+}
+
+void Engine::RootAdded(GameObject& object) { roots_.push_back(&object); }
+void Engine::RootRemoved(GameObject& object) { std::erase(roots_, &object); }
+
+void Engine::TagChanged(GameObject& object, const std::string& oldTag) {
+  if (oldTag != "Untagged") {
+    auto it = tags_.find(oldTag);
+    if (it != tags_.end()) std::erase(it->second, &object);
+  }
+  if (object.tag_ != "Untagged") tags_[object.tag_].push_back(&object);
+}
+
+// ---------------------------------------------------------------- look-up
+
+void Engine::ForEachUntil(const std::function<bool(GameObject&)>& visit) const {
+  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    if (go->dead_) continue;
+    if (visit(*go)) return;
+    const auto& children = go->transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+  ForEachUntil([&](GameObject& go) {
+    visit(go);
+    return false;
+  });
+}
+
+static GameObject* FindPath(const std::vector<GameObject*>& roots, std::string_view path, bool activeOnly) {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (GameObject* root : roots) {
+    if (root->name() != first || (activeOnly && !root->activeInHierarchy())) continue;
+    if (slash == std::string_view::npos) return root;
+    Transform* current = &root->transform();
+    std::string_view rest = path.substr(slash + 1);
+    while (current && !rest.empty()) {
+      const size_t next = rest.find('/');
+      const std::string_view part = rest.substr(0, next);
+      rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+      Transform* found = nullptr;
+      for (Transform* child : current->children())
+        if (child->gameObject().name() == part && (!activeOnly || child->gameObject().activeInHierarchy())) {
+          found = child;
+          break;
+        }
+      current = found;
+    }
+    if (current) return &current->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* Engine::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) return FindPath(roots_, nameOrPath, true);
+  GameObject* found = nullptr;
+  ForEachUntil([&](GameObject& go) {
+    if (go.activeInHierarchy() && go.name() == nameOrPath) found = &go;
+    return found != nullptr;
+  });
+  return found;
+}
+
+GameObject* Engine::FindByPath(std::string_view path) const { return FindPath(roots_, path, false); }
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  auto it = tags_.find(tag);
+  if (it == tags_.end()) return nullptr;
+  for (GameObject* go : it->second)
+    if (go->activeInHierarchy_ && !go->dead_) return go;
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  auto it = tags_.find(tag);
+  if (it == tags_.end()) return out;
+  for (GameObject* go : it->second)
+    if (go->activeInHierarchy_ && !go->dead_) out.push_back(go);
+  return out;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
+
+Engine::BuildScope::~BuildScope() {
+  if (--engine_.buildDepth_ > 0) return;
+  // Activating may build more (a component creating objects in Awake): run until settled.
+  for (size_t i = 0; i < engine_.awakeQueue_.size(); ++i) {
+    Component* c = engine_.awakeQueue_[i];
+    if (!c->destroying_ && c->gameObject_->activeInHierarchy_) engine_.Activate(*c);
+  }
+  engine_.awakeQueue_.clear();
+}
+
+void Engine::ComponentAdded(Component& c) {
+  c.sequence_ = nextSequence_++;
+  if (c.gameObject_->activeInHierarchy_) Activate(c);
+}
+
+void Engine::Activate(Component& c) {
+  if (buildDepth_ > 0) {
+    awakeQueue_.push_back(&c);
+    return;
+  }
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (!c.IsBehaviour() || !c.enabled_ || c.enabledCalled_ || c.destroying_ || !c.gameObject_->activeInHierarchy_)
+    return;
+  c.enabledCalled_ = true;
+  c.OnEnable();
+  if (!c.enabledCalled_) return;  // disabled again inside OnEnable
+  List(c);
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+}
+
+void Engine::Deactivate(Component& c) {
+  StopRoutines(c);
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  c.OnDisable();
+  Unlist(c);
+}
+
+void Engine::EnableChanged(Component& c) {
+  if (!c.gameObject_->activeInHierarchy_ || c.destroying_) return;
+  if (c.enabled_) {
+    Activate(c);
+  } else if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.OnDisable();
+    Unlist(c);
+  }
+}
+
+void Engine::ActiveChanged(GameObject& object) {
+  Transform* parent = object.transform().parent();
+  RefreshActive(object, parent ? parent->gameObject().activeInHierarchy_ : true);
+}
+
+void Engine::RefreshActive(GameObject& object, bool parentActive) {
+  const bool active = parentActive && object.activeSelf_;
+  if (active == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = active;
+  // By index: a callback may add components or children.
+  for (size_t i = 1; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.destroying_) continue;
+    if (active) Activate(c);
+    else Deactivate(c);
+    if (object.activeInHierarchy_ != active) return;  // a callback changed it back
+  }
+  const auto& children = object.transform().children();
+  for (size_t i = 0; i < children.size(); ++i) RefreshActive(children[i]->gameObject(), active);
+}
+
+static constexpr uint8_t PhaseHook(int phase) {
+  return phase == 0 ? kHookFixedUpdate : (phase == 1 ? kHookUpdate : kHookLateUpdate);
+}
+
+void Engine::List(Component& c) {
+  for (int phase = 0; phase < kPhaseCount; ++phase) {
+    const uint8_t hook = PhaseHook(phase);
+    if ((c.missingHooks_ & hook) || (c.listed_ & hook)) continue;
+    c.listed_ |= hook;
+    if (iteratingPhase_ == phase) pendingLists_[phase].push_back(&c);
+    else InsertSorted(phaseLists_[phase], c);
+  }
+}
+
+void Engine::Unlist(Component& c) {
+  for (int phase = 0; phase < kPhaseCount; ++phase)
+    if (c.listed_ & PhaseHook(phase)) phaseDirty_[phase] = true;
+}
+
+void Engine::RunStarts() {
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    c->startQueued_ = false;
+    if (c->destroying_ || c->started_ || !c->enabledCalled_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  startQueue_.clear();
+}
+
+void Engine::RunPhase(Phase phase) {
+  auto& list = phaseLists_[phase];
+  const uint8_t hook = PhaseHook(phase);
+  bool anyMissing = false;
+  // Nothing is inserted into or erased from the list while it runs: components enabled now
+  // wait in pendingLists_ (they need their Start first anyway), removals are flagged.
+  iteratingPhase_ = phase;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->enabledCalled_ || c->destroying_ || !c->started_) continue;
+    switch (phase) {
+      case kFixed: c->FixedUpdate(); break;
+      case kUpdate: c->Update(); break;
+      case kLate: c->LateUpdate(); break;
+      default: break;
+    }
+    if (c->missingHooks_ & hook) anyMissing = true;
+  }
+  iteratingPhase_ = -1;
+  auto& pending = pendingLists_[phase];
+  if (!pending.empty()) {
+    for (Component* c : pending) InsertSorted(list, *c);
+    pending.clear();
+  }
+  if (anyMissing || phaseDirty_[phase]) CompactPhase(phase);
+}
+
+void Engine::CompactPhase(int phase) {
+  const uint8_t hook = PhaseHook(phase);
+  std::erase_if(phaseLists_[phase], [&](Component* c) {
+    const bool drop = (c->missingHooks_ & hook) || !c->enabledCalled_ || c->destroying_;
+    if (drop) c->listed_ &= static_cast<uint8_t>(~hook);
+    return drop;
+  });
+  phaseDirty_[phase] = false;
+}
+
+void Engine::InsertSorted(std::vector<Component*>& list, Component& c) {
+  if (list.empty() || list.back()->sequence_ < c.sequence_) {
+    list.push_back(&c);
+    return;
+  }
+  auto at = std::lower_bound(list.begin(), list.end(), &c,
+                             [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+  if (at != list.end() && *at == &c) return;
+  list.insert(at, &c);
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::ScheduleInvoke(Component& target, std::string_view method, float delay, float repeatRate) {
+  const MethodInfo* m = target.Type().FindMethod(method);
+  if (!m) {
+    Log::Warning("Trying to Invoke method: " + std::string(target.Type().Name()) + "." + std::string(method) +
+                 " couldn't be called.");
+    return;
+  }
+  invokes_.push_back({&target, m, time_.time + std::max(0.0f, delay), repeatRate, false});
+}
+
+void Engine::CancelInvokes(const Component& target, std::string_view method) {
+  for (InvokeEntry& e : invokes_)
+    if (e.target.Get() == &target && (method.empty() || e.method->name == method)) e.cancelled = true;
+}
+
+bool Engine::HasInvoke(const Component& target, std::string_view method) const {
+  for (const InvokeEntry& e : invokes_)
+    if (!e.cancelled && e.target.Get() == &target && (method.empty() || e.method->name == method)) return true;
+  return false;
+}
+
+void Engine::RunInvokes() {
+  bool anyDone = false;
+  const size_t count = invokes_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (invokes_[i].cancelled) {
+      anyDone = true;
+      continue;
+    }
+    if (invokes_[i].due > time_.time + kTimeEpsilon) continue;
+    Component* target = invokes_[i].target.Get();
+    if (!target || target->destroying_) {
+      invokes_[i].cancelled = true;
+      anyDone = true;
+      continue;
+    }
+    const MethodInfo* method = invokes_[i].method;
+    if (invokes_[i].repeat > 0.0f) {
+      invokes_[i].due += invokes_[i].repeat;
+    } else {
+      invokes_[i].cancelled = true;
+      anyDone = true;
+    }
+    method->invoke(*target, Arg{});  // may schedule or cancel: entries are re-read by index
+  }
+  if (anyDone) std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+// ---------------------------------------------------------------- routines
+
+static void ReportRoutineError(Routine::Handle handle) {
+  if (!handle.promise().error) return;
+  try {
+    std::rethrow_exception(handle.promise().error);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("A routine stopped with an error: ") + e.what());
+  } catch (...) {
+    Log::Error("A routine stopped with an unknown error");
+  }
+}
+
+RoutineId Engine::AdoptRoutine(Component& owner, Routine::Handle handle) {
+  if (handle.done()) {
+    ReportRoutineError(handle);
+    handle.destroy();
+    return 0;
+  }
+  const RoutineId id = nextRoutineId_++;
+  routines_.push_back({id, handle, &owner});
+  WaitState& wait = handle.promise().wait;
+  if (wait.kind == WaitKind::Child && wait.pendingChild) {
+    auto child = Routine::Handle::from_address(std::exchange(wait.pendingChild, nullptr));
+    wait.child = AdoptRoutine(owner, child);
+  }
+  return id;
+}
+
+RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
+  if (!routine.handle()) return 0;
+  return AdoptRoutine(owner, routine.Release());
+}
+
+void Engine::StopRoutine(RoutineId id) {
+  for (RoutineEntry& e : routines_)
+    if (e.id == id && e.handle) e.owner.Reset();  // freed in the routine phase, never mid-resume
+}
+
+void Engine::StopRoutines(const Component& owner) {
+  for (RoutineEntry& e : routines_)
+    if (e.handle && e.owner.Get() == &owner) e.owner.Reset();
+}
+
+bool Engine::IsRoutineRunning(RoutineId id) const {
+  for (const RoutineEntry& e : routines_)
+    if (e.id == id) return e.handle && !e.handle.done() && e.owner;
+  return false;
+}
+
+void Engine::RunRoutines() {
+  const size_t count = routines_.size();
+  bool anyDone = false;
+  for (size_t i = 0; i < count; ++i) {
+    Routine::Handle handle = routines_[i].handle;
+    if (!handle) continue;
+    Component* owner = routines_[i].owner.Get();
+    if (!owner || owner->destroying_ || handle.done()) {
+      routines_[i].handle = {};
+      handle.destroy();
+      anyDone = true;
+      continue;
+    }
+    const WaitState& wait = handle.promise().wait;
+    bool due = false;
+    const bool laterFrame = time_.frameCount > wait.sinceFrame;
+    switch (wait.kind) {
+      case WaitKind::GameTime: due = laterFrame && time_.time + kTimeEpsilon >= wait.until; break;
+      case WaitKind::RealTime: due = laterFrame && time_.realtime + kTimeEpsilon >= wait.until; break;
+      case WaitKind::NextFrame: due = laterFrame; break;
+      case WaitKind::Condition: due = laterFrame && (!wait.condition || wait.condition()); break;
+      case WaitKind::Child: due = !IsRoutineRunning(wait.child); break;
+      case WaitKind::None: due = true; break;
+    }
+    if (!due) continue;
+    handle.resume();
+    WaitState& after = handle.promise().wait;
+    if (!handle.done() && after.kind == WaitKind::Child && after.pendingChild) {
+      auto child = Routine::Handle::from_address(std::exchange(after.pendingChild, nullptr));
+      after.child = AdoptRoutine(*owner, child);
+    }
+    if (handle.done()) {
+      ReportRoutineError(handle);
+      routines_[i].handle = {};
+      handle.destroy();
+      anyDone = true;
+    }
+  }
+  if (anyDone) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::Step(float realDeltaSeconds) {
+  inFrame_ = true;
+  TimeState& t = time_;
+  ++t.frameCount;
+  t.unscaledDeltaTime = realDeltaSeconds;
+  t.unscaledTime += realDeltaSeconds;
+  t.realtime += realDeltaSeconds;
+  const float gameDelta = std::min(realDeltaSeconds, t.maximumDeltaTime) * t.timeScale;
+  t.deltaTime = gameDelta;
+  t.time += gameDelta;
+  t.smoothDeltaTime = t.frameCount == 1 ? gameDelta : t.smoothDeltaTime * 0.8f + gameDelta * 0.2f;
+
+  scenes_.Advance();
+  for (auto& system : systems_) system->BeginFrame();
+  RunStarts();
+
+  t.fixedAccumulator += gameDelta;
+  while (t.fixedAccumulator + kTimeEpsilon >= t.fixedDeltaTime) {
+    t.fixedAccumulator -= t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    t.deltaTime = t.fixedDeltaTime;
+    RunStarts();
+    RunPhase(kFixed);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
+    t.inFixedStep = false;
+    t.deltaTime = gameDelta;
+  }
+  if (t.fixedAccumulator < 0.0) t.fixedAccumulator = 0.0;
+
+  RunStarts();
+  RunPhase(kUpdate);
+  RunInvokes();
+  RunRoutines();
+  RunPhase(kLate);
+  RunTimedDestroys();
+  FlushDestroys();
+  scenes_.RunPending();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+  inFrame_ = false;
+}
+
+void Engine::RunFrames(int frames, float realDeltaSeconds) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Step(realDeltaSeconds);
+}
+
+void Engine::RunSeconds(double seconds, float realDeltaSeconds) {
+  const double end = time_.realtime + seconds - kTimeEpsilon;
+  while (time_.realtime < end && !quitRequested_) Step(realDeltaSeconds);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::UnloadScene() {
+  for (auto& system : systems_) system->BeforeSceneUnload();
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* root : roots)
+    if (!root->persistent_) DestroyNow(*root);
+  FlushDestroys();
+  std::erase_if(timedDestroys_, [](const TimedDestroy& e) { return !e.object && !e.component; });
+}
+
+void SceneManager::Register(std::string name, Builder builder) {
+  scenes_.push_back({std::move(name), std::move(builder)});
+}
+
+const std::string& SceneManager::SceneName(int buildIndex) const {
+  static const std::string none;
+  if (buildIndex < 0 || buildIndex >= SceneCount()) return none;
+  return scenes_[static_cast<size_t>(buildIndex)].name;
+}
+
+int SceneManager::BuildIndex(std::string_view name) const {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+  const int index = BuildIndex(name);
+  if (index < 0) {
+    Log::Error("Scene '" + std::string(name) +
+               "' couldn't be loaded because it has not been added to the build settings");
+    return false;
+  }
+  return LoadScene(index);
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= SceneCount()) {
+    Log::Error("Scene with build index " + std::to_string(buildIndex) +
+               " couldn't be loaded because it has not been added to the build settings");
+    return false;
+  }
+  if (engine_.InFrame()) pending_ = buildIndex;
+  else DoLoad(buildIndex);
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->scene = std::string(name);
+  if (BuildIndex(name) < 0) {
+    Log::Error("Scene '" + std::string(name) +
+               "' couldn't be loaded because it has not been added to the build settings");
+    op->done_ = true;
+    return op;
+  }
+  op->framesLeft = std::max(1, asyncFrames);
+  async_.push_back(op);
+  return op;
+}
+
+void SceneManager::Advance() {
+  for (auto& op : async_) {
+    if (op->done_ || op->framesLeft <= 0) continue;
+    --op->framesLeft;
+    const int total = std::max(1, asyncFrames);
+    op->progress_ = std::min(0.9f, 0.9f * static_cast<float>(total - op->framesLeft) / static_cast<float>(total));
+    if (op->framesLeft == 0) pending_ = BuildIndex(op->scene);
+  }
+}
+
+void SceneManager::RunPending() {
+  if (pending_ < 0) return;
+  const int index = pending_;
+  pending_ = -1;
+  DoLoad(index);
+}
+
+void SceneManager::DoLoad(int index) {
+  const std::string& name = scenes_[static_cast<size_t>(index)].name;
+  // Operations that finished with this load report done; their owners may be gone already.
+  std::vector<std::shared_ptr<AsyncOperation>> finished;
+  std::erase_if(async_, [&](const std::shared_ptr<AsyncOperation>& op) {
+    if (op->framesLeft > 0) return false;
+    finished.push_back(op);
+    return true;
+  });
+  engine_.UnloadScene();
+  active_ = name;
+  {
+    Engine::BuildScope scope(engine_);
+    scenes_[static_cast<size_t>(index)].builder(engine_);
+  }
+  ++loadsDone_;
+  for (auto& op : finished) {
+    op->progress_ = 1.0f;
+    op->done_ = true;
+  }
+}
+
+// ---------------------------------------------------------------- statics
+
+namespace Time {
+void SetTimeScale(float scale) { Engine::Current().time().timeScale = std::max(0.0f, scale); }
+}  // namespace Time
+
+GameObject* CreateObject(std::string name, Transform* parent) {
+  return Engine::Current().CreateObject(std::move(name), parent);
+}
+void Destroy(GameObject* object, float delay) { Engine::Current().Destroy(object, delay); }
+void Destroy(Component* component, float delay) { Engine::Current().Destroy(component, delay); }
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation) {
+  return Engine::Current().Instantiate(original, position, rotation);
+}
+GameObject* FindWithTag(std::string_view tag) { return Engine::Current().FindWithTag(tag); }
+GameObject* Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
+
+}  // namespace rg

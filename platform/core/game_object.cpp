@@ -1,0 +1,62 @@
+#include "platform/core/game_object.h"
+
+#include "platform/core/engine.h"
+
+namespace rg {
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Components go before the transform, which the others may still read while they go.
+  while (components_.size() > 1) components_.pop_back();
+  components_.clear();
+}
+
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  engine_->TagChanged(*this, old);
+}
+
+void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  engine_->ActiveChanged(*this);
+}
+
+std::string GameObject::Path() const {
+  std::string path = "/" + name_;
+  for (const Transform* t = transform_->parent(); t; t = t->parent()) path = "/" + t->gameObject().name() + path;
+  return path;
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(component));
+  engine_->ComponentAdded(*raw);
+  return raw;
+}
+
+void GameObject::SendMessage(std::string_view method, const Arg& arg, SendMessageOptions options) const {
+  bool received = false;
+  // By index: an operation may add components to this object while the message runs.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.destroying_) continue;
+    const MethodInfo* m = c.Type().FindMethod(method);
+    if (!m) continue;
+    received = true;
+    if (!m->invoke(c, arg)) {
+      Log::Error("Failed to call function " + std::string(method) + " of class " + std::string(c.Type().Name()) +
+                 ": it takes " + (m->parameter[0] ? m->parameter : "no argument") + ", not " + ArgToString(arg));
+    }
+  }
+  if (!received && options == SendMessageOptions::RequireReceiver)
+    Log::Error("SendMessage " + std::string(method) + " has no receiver! (object '" + name_ + "')");
+}
+
+}  // namespace rg

@@ -1,0 +1,99 @@
+// A game object: a name, a tag, a layer, an active flag, its transform and its components.
+// Objects are created and destroyed through the Engine, which owns them.
+#pragma once
+
+#include "platform/core/component.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rg {
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag);
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  Engine& engine() const { return *engine_; }
+  // The path of names from the root, "/Canvas/Timer/Timer_txt".
+  std::string Path() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+  }
+  Component* Attach(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object first; inactive objects only when asked for.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Calls the operation named `method` on every component of this object that registered it.
+  void SendMessage(std::string_view method, const Arg& arg = {},
+                   SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
+
+  bool IsDestroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  GameObject(Engine& engine, std::string name);
+
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool persistent_ = false;  // survives scene loads
+  bool destroyPending_ = false;
+  bool dead_ = false;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+
+}  // namespace rg
+
+// Transform completes GameObject's hierarchy templates.
+#include "platform/core/transform.h"

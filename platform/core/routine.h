@@ -1,0 +1,128 @@
+// Routines: work that spans frames, written as C++20 coroutines.
+//
+//   Routine Blink(GameObject* lamp) {
+//     lamp->SetActive(true);
+//     co_await WaitForSeconds(1.0f);      // game time: stands still at time scale 0
+//     co_await WaitForSecondsRealtime(1); // real time: goes on at time scale 0
+//     co_await NextFrame();
+//     co_await WaitUntil([&] { return done; });
+//     co_await OtherRoutine();            // runs the child to its end first
+//   }
+//   component.StartCoroutine(Blink(lamp));
+//
+// A routine runs at once up to its first wait; the engine resumes it in the frame's routine
+// phase once the wait is over, never in the same frame in which it began waiting. It belongs to
+// the component that started it and ends with that component, with its object's deactivation
+// or with the scene.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace rg {
+
+using RoutineId = uint32_t;
+
+enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Condition, Child };
+
+struct WaitState {
+  WaitKind kind = WaitKind::None;
+  double until = 0.0;
+  int sinceFrame = 0;
+  std::function<bool()> condition;
+  RoutineId child = 0;
+  void* pendingChild = nullptr;  // a child routine not yet handed to the engine
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    WaitState wait;
+    std::exception_ptr error;
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle handle) : handle_(handle) {}
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  bool Done() const { return !handle_ || handle_.done(); }
+  Handle Release() { return std::exchange(handle_, {}); }
+  Handle handle() const { return handle_; }
+
+  // Awaiting a routine inside another: the child is handed to the engine and the parent waits
+  // for its end.
+  bool await_ready() const noexcept { return Done(); }
+  void await_suspend(Handle parent);
+  void await_resume() const noexcept {}
+
+ private:
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+namespace detail {
+// Records the wait in the suspended routine's promise; the engine reads it.
+void BeginWait(Routine::Handle routine, WaitKind kind, double seconds);
+}  // namespace detail
+
+struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const { detail::BeginWait(h, WaitKind::GameTime, seconds); }
+  void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const { detail::BeginWait(h, WaitKind::RealTime, seconds); }
+  void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const { detail::BeginWait(h, WaitKind::NextFrame, 0.0); }
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  std::function<bool()> condition;
+  bool await_ready() const { return condition(); }
+  void await_suspend(Routine::Handle h) {
+    detail::BeginWait(h, WaitKind::Condition, 0.0);
+    h.promise().wait.condition = std::move(condition);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitWhile : WaitUntil {
+  explicit WaitWhile(std::function<bool()> c)
+      : WaitUntil([c = std::move(c)] { return !c(); }) {}
+};
+
+}  // namespace rg
