@@ -1,0 +1,18 @@
+// Runs the built robot-game as a separate process, as a user or a script would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs robot-game with `args`; its standard output and error are collected.
+GameRun RunGame(const std::vector<std::string>& args);
+
+}  // namespace testing_support
