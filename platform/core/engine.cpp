@@ -283,31 +283,62 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const 
   });
 }
 
-static GameObject* FindPath(const std::vector<GameObject*>& roots, std::string_view path, bool activeOnly) {
-  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  const size_t slash = path.find('/');
-  const std::string_view first = path.substr(0, slash);
-  for (GameObject* root : roots) {
-    if (root->name() != first || (activeOnly && !root->activeInHierarchy())) continue;
-    if (slash == std::string_view::npos) return root;
-    Transform* current = &root->transform();
-    std::string_view rest = path.substr(slash + 1);
-    while (current && !rest.empty()) {
-      const size_t next = rest.find('/');
-      const std::string_view part = rest.substr(0, next);
-      rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
-      Transform* found = nullptr;
-      for (Transform* child : current->children())
-        if (child->gameObject().name() == part && (!activeOnly || child->gameObject().activeInHierarchy())) {
-          found = child;
-          break;
-        }
-      current = found;
+namespace {
+// "Name" or "Name[k]": the k-th later sibling of that name (see GameObject::Path).
+struct PathPart {
+  std::string_view name;
+  int index = 0;
+};
+
+PathPart ParsePart(std::string_view part) {
+  if (part.size() > 3 && part.back() == ']') {
+    const size_t open = part.rfind('[');
+    if (open != std::string_view::npos && open > 0) {
+      int index = 0;
+      bool digits = open + 1 < part.size() - 1;
+      for (size_t i = open + 1; i + 1 < part.size(); ++i) {
+        if (part[i] < '0' || part[i] > '9') digits = false;
+        else index = index * 10 + (part[i] - '0');
+      }
+      if (digits) return {part.substr(0, open), index};
     }
-    if (current) return &current->gameObject();
+  }
+  return {part, 0};
+}
+
+template <class Range, class Get>
+GameObject* Pick(const Range& candidates, Get get, PathPart part, bool activeOnly) {
+  int seen = 0;
+  for (auto* candidate : candidates) {
+    GameObject& go = get(candidate);
+    if (go.name() != part.name) continue;
+    if (seen++ != part.index) continue;
+    if (activeOnly && !go.activeInHierarchy()) return nullptr;
+    return &go;
   }
   return nullptr;
 }
+
+GameObject* FindPath(const std::vector<GameObject*>& roots, std::string_view path, bool activeOnly) {
+  GameObject* current = nullptr;
+  bool first = true;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    if (first) {
+      current = Pick(roots, [](GameObject* g) -> GameObject& { return *g; }, ParsePart(part), activeOnly);
+      first = false;
+    } else {
+      current = Pick(current->transform().children(), [](Transform* t) -> GameObject& { return t->gameObject(); },
+                     ParsePart(part), activeOnly);
+    }
+    if (!current) return nullptr;
+  }
+  return current;
+}
+}  // namespace
 
 GameObject* Engine::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) return FindPath(roots_, nameOrPath, true);

@@ -27,9 +27,28 @@ void GameObject::SetActive(bool active) {
   engine_->ActiveChanged(*this);
 }
 
+// One step of a path: the name, with "[k]" when k earlier siblings carry the same name.
+static std::string PathStep(const GameObject& object) {
+  const Transform* parent = object.transform().parent();
+  int earlier = 0;
+  auto count = [&](const GameObject& sibling) {
+    if (&sibling == &object) return false;
+    if (sibling.name() == object.name()) ++earlier;
+    return true;
+  };
+  if (parent) {
+    for (const Transform* child : parent->children())
+      if (!count(child->gameObject())) break;
+  } else {
+    for (const GameObject* root : object.engine().RootObjects())
+      if (!count(*root)) break;
+  }
+  return earlier == 0 ? object.name() : object.name() + "[" + std::to_string(earlier) + "]";
+}
+
 std::string GameObject::Path() const {
-  std::string path = "/" + name_;
-  for (const Transform* t = transform_->parent(); t; t = t->parent()) path = "/" + t->gameObject().name() + path;
+  std::string path = "/" + PathStep(*this);
+  for (const Transform* t = transform_->parent(); t; t = t->parent()) path = "/" + PathStep(t->gameObject()) + path;
   return path;
 }
 

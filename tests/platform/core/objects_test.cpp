@@ -174,3 +174,24 @@ TEST(Objects, InstantiateCopiesComponentsChildrenAndState) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Objects, PathsAreUniqueAmongSameNamedSiblings) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  GameObject* level = engine.CreateObject("Level1");
+  engine.CreateObject("Crate", &level->transform());
+  GameObject* second = engine.CreateObject("Crate", &level->transform());
+  GameObject* third = engine.CreateObject("Crate", &level->transform());
+  GameObject* otherLevel = engine.CreateObject("Level1");
+  EXPECT_EQ(second->Path(), "/Level1/Crate[1]");
+  EXPECT_EQ(third->Path(), "/Level1/Crate[2]");
+  EXPECT_EQ(otherLevel->Path(), "/Level1[1]");
+  EXPECT_EQ(engine.FindByPath("/Level1/Crate[2]"), third);
+  EXPECT_EQ(engine.FindByPath(otherLevel->Path()), otherLevel);
+  EXPECT_EQ(engine.FindByPath("/Level1/Crate[3]"), nullptr);
+  second->SetActive(false);
+  EXPECT_EQ(engine.Find("/Level1/Crate[1]"), nullptr);
+  EXPECT_EQ(engine.Find("/Level1/Crate[2]"), third);
+}
+}  // namespace
