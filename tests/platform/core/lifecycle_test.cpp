@@ -41,8 +41,8 @@ TEST(Lifecycle, FixedStepsFollowGameTime) {
     int expectedFixed;
   };
   for (const Case c : {Case{0.02f, 10, 10}, Case{0.01f, 10, 5}, Case{0.05f, 4, 10}, Case{1.0f / 60.0f, 60, 50}}) {
-    TestWorld world(c.frameTime);
     std::vector<std::string> journal;
+    TestWorld world(c.frameTime);
     world.engine().CreateObject("A")->AddComponent<Recorder>(&journal, "a");
     world.Frames(c.frames);
     EXPECT_EQ(static_cast<int>(Only(journal, "a:FixedUpdate").size()), c.expectedFixed)
