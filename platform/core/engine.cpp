@@ -112,7 +112,7 @@ void Engine::Destroy(GameObject* object, float delay) {
     return;
   }
   MarkForDestroy(*object);
-  if (!inFrame_) FlushDestroys();
+  if (!inFrame_ && activating_ == 0) FlushDestroys();
 }
 
 void Engine::Destroy(Component* component, float delay) {
@@ -126,7 +126,7 @@ void Engine::Destroy(Component* component, float delay) {
     return;
   }
   componentDestroyQueue_.push_back(component);
-  if (!inFrame_) FlushDestroys();
+  if (!inFrame_ && activating_ == 0) FlushDestroys();
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
@@ -381,6 +381,8 @@ Engine::BuildScope::~BuildScope() {
     if (!c->destroying_ && c->gameObject_->activeInHierarchy_) engine_.Activate(*c);
   }
   engine_.awakeQueue_.clear();
+  // What was destroyed while the scope's objects woke up goes now that none of them is running.
+  if (!engine_.inFrame_ && engine_.activating_ == 0) engine_.FlushDestroys();
 }
 
 void Engine::ComponentAdded(Component& c) {
@@ -393,6 +395,11 @@ void Engine::Activate(Component& c) {
     awakeQueue_.push_back(&c);
     return;
   }
+  struct Activating {
+    int& depth;
+    explicit Activating(int& d) : depth(d) { ++depth; }
+    ~Activating() { --depth; }
+  } activating(activating_);
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
@@ -683,7 +690,8 @@ void Engine::Step(float realDeltaSeconds) {
   t.smoothDeltaTime = t.frameCount == 1 ? gameDelta : t.smoothDeltaTime * 0.8f + gameDelta * 0.2f;
 
   scenes_.Advance();
-  for (auto& system : systems_) system->BeginFrame();
+  // By index: input handlers (a button's click) may bring the first use of another system.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
   RunStarts();
 
   t.fixedAccumulator += gameDelta;

@@ -200,6 +200,7 @@ class Engine {
   bool InFrame() const { return inFrame_; }
 
   SceneManager& scenes() { return scenes_; }
+  const SceneManager& scenes() const { return scenes_; }
 
   // ---- systems: created on first use, called in the order they were created
   template <class S>
@@ -275,6 +276,9 @@ class Engine {
   bool inFrame_ = false;
   bool quitRequested_ = false;
   int buildDepth_ = 0;
+  // Awake/OnEnable calls under way: a Destroy outside a frame waits for them to return, so
+  // that an object that destroys itself in Awake is not freed under its own call.
+  int activating_ = 0;
   uint64_t nextSequence_ = 1;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -20,9 +20,16 @@ Transform::~Transform() {
   for (Transform* child : children_) child->parent_ = nullptr;
 }
 
+namespace {
+uint64_t g_anyChangeStamp = 1;
+}
+
+uint64_t Transform::anyChangeStamp() { return g_anyChangeStamp; }
+
 void Transform::MarkChanged() {
   worldDirty_ = true;
   ++changeStamp_;
+  ++g_anyChangeStamp;
   for (Transform* child : children_) child->MarkChanged();
 }
 

@@ -76,6 +76,9 @@ class Transform final : public Component {
 
   // Rises whenever the world placement of this transform changes.
   uint64_t changeStamp() const { return changeStamp_; }
+  // Rises whenever the world placement of any transform changes, so that a layer can tell in
+  // one comparison that nothing at all has moved since it last looked.
+  static uint64_t anyChangeStamp();
 
  protected:
   bool IsBehaviour() const override { return false; }

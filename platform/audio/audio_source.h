@@ -1,0 +1,42 @@
+// A sound source on a game object: one clip that plays (and may loop) as the source's own
+// sound, plus any number of overlapping one-shot sounds. A source that plays on awake starts its
+// clip whenever it becomes enabled and active; disabling it stops everything it plays.
+#pragma once
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/component.h"
+
+#include <memory>
+
+namespace rg {
+
+class AudioSource final : public Component {
+  RG_COMPONENT(AudioSource, Component)
+
+  AudioSource() = default;
+  AudioSource(const AudioSource& other);
+
+  std::shared_ptr<AudioClip> clip;
+  int priority = 128;  // 0 is the most important, 256 the least
+  bool loop = false;
+  float volume = 1.0f;  // 0 to 1
+  bool playOnAwake = true;
+
+  // Starts `clip` from its beginning, replacing the source's own sound (not its one-shots).
+  void Play();
+  // Stops the source's own sound and its one-shots.
+  void Stop();
+  // Plays `sound` once on top of whatever plays, at `volumeScale` times the source's volume.
+  void PlayOneShot(const std::shared_ptr<AudioClip>& sound, float volumeScale = 1.0f);
+  bool isPlaying() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  uint32_t voice_ = 0;
+};
+
+}  // namespace rg

@@ -1,0 +1,131 @@
+#include "platform/audio/audio_system.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/listener.h"
+
+#include <algorithm>
+
+namespace rg {
+
+// ---------------------------------------------------------------- silent back end
+
+void SilentAudioBackend::Start(const VoiceStart& voice) {
+  if (played_.size() >= kMaxRecords) played_.erase(played_.begin(), played_.begin() + kMaxRecords / 2);
+  played_.push_back({voice.clip ? voice.clip->name() : std::string(), std::string(voice.source), voice.volume,
+                     voice.loop, voice.oneShot, voice.priority, paused_, engine_.time().frameCount});
+  live_.push_back(voice.id);
+}
+
+void SilentAudioBackend::Stop(VoiceId id) { std::erase(live_, id); }
+void SilentAudioBackend::SetVolume(VoiceId, float) {}
+
+int SilentAudioBackend::Count(std::string_view clip) const {
+  return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](const PlayedSound& p) { return p.clip == clip; }));
+}
+
+// ---------------------------------------------------------------- the system
+
+AudioSystem::AudioSystem(Engine& engine)
+    : engine_(engine), backend_(std::make_unique<SilentAudioBackend>(engine)), paused_(AudioListener::paused()) {
+  backend_->SetPaused(paused_);
+  voices_.reserve(static_cast<size_t>(maxVoices) + 1);
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  if (!backend) return;
+  for (const Voice& voice : voices_) backend_->Stop(voice.id);
+  voices_.clear();
+  backend_ = std::move(backend);
+  backend_->SetPaused(paused_);
+}
+
+static float VoiceVolume(const AudioSource& source, float scale) { return Clamp01(source.volume * scale); }
+
+bool AudioSystem::MakeRoom(int priority) {
+  if (static_cast<int>(voices_.size()) < maxVoices) return true;
+  if (voices_.empty()) return false;  // no voices at all may play
+  // The least important voice: the highest priority number, the oldest among equals.
+  auto least = voices_.begin();
+  for (auto it = voices_.begin(); it != voices_.end(); ++it)
+    if (it->priority > least->priority) least = it;
+  if (least->priority < priority) return false;
+  backend_->Stop(least->id);
+  voices_.erase(least);
+  return true;
+}
+
+VoiceId AudioSystem::Play(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool loop,
+                          bool oneShot) {
+  if (!clip) return 0;
+  SyncPause();  // a sound started under a paused listener starts paused
+  const int priority = Clamp(source.priority, 0, 256);
+  if (!MakeRoom(priority)) return 0;
+  Voice voice;
+  voice.id = nextId_++;
+  voice.source = &source;
+  voice.clip = std::move(clip);
+  voice.volumeScale = volumeScale;
+  voice.volume = VoiceVolume(source, volumeScale);
+  voice.loop = loop;
+  voice.oneShot = oneShot;
+  voice.priority = priority;
+  voice.remaining = voice.clip->length();
+  voice.startFrame = engine_.time().frameCount;
+  const std::string path = source.gameObject().Path();
+  backend_->Start({voice.id, voice.clip, voice.volume, loop, oneShot, priority, path});
+  voices_.push_back(std::move(voice));
+  return voices_.back().id;
+}
+
+void AudioSystem::Stop(VoiceId id) {
+  const auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
+  if (it == voices_.end()) return;
+  backend_->Stop(id);
+  voices_.erase(it);
+}
+
+void AudioSystem::StopAll(const AudioSource& source) {
+  std::erase_if(voices_, [&](const Voice& voice) {
+    if (voice.source.Get() != &source) return false;
+    backend_->Stop(voice.id);
+    return true;
+  });
+}
+
+bool AudioSystem::IsPlaying(VoiceId id) const {
+  return id && std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
+}
+
+bool AudioSystem::IsPlaying(const AudioSource& source) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source.Get() == &source; });
+}
+
+void AudioSystem::SyncPause() {
+  const bool paused = AudioListener::paused();
+  if (paused == paused_) return;
+  paused_ = paused;
+  backend_->SetPaused(paused);
+}
+
+void AudioSystem::EndFrame() {
+  SyncPause();
+  const bool paused = paused_;
+  const TimeState& time = engine_.time();
+  std::erase_if(voices_, [&](Voice& voice) {
+    const AudioSource* source = voice.source.Get();
+    bool ended = !source;
+    if (source) {
+      const float volume = VoiceVolume(*source, voice.volumeScale);
+      if (volume != voice.volume) backend_->SetVolume(voice.id, voice.volume = volume);
+    }
+    // A voice started in this frame has not played yet; a paused listener holds every voice.
+    if (!ended && !paused && !voice.loop && voice.startFrame != time.frameCount) {
+      voice.remaining -= time.unscaledDeltaTime;
+      ended = voice.remaining <= 0.0;
+    }
+    if (ended) backend_->Stop(voice.id);
+    return ended;
+  });
+}
+
+}  // namespace rg

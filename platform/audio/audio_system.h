@@ -1,0 +1,122 @@
+// The audio system: the voices that play, the listener's pause, and the mixing back end that
+// makes them heard. Headless runs and tests use the silent back end, which plays nothing and
+// records what would have played; the window brings a back end with a sound device.
+//
+// Voices advance in real time, so sounds go on while the game's time scale is 0, and stand
+// still while the listener is paused (AudioListener::SetPaused). At most `maxVoices` play at
+// once: a new sound takes the place of the least important one (the highest priority number,
+// the oldest among equals) unless that one is more important than the new sound.
+#pragma once
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rg {
+
+class AudioSource;
+using VoiceId = uint32_t;
+
+class AudioBackend {
+ public:
+  struct VoiceStart {
+    VoiceId id = 0;
+    std::shared_ptr<const AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    bool oneShot = false;
+    int priority = 128;
+    std::string_view source;  // the path of the source's object, for the record
+  };
+  virtual ~AudioBackend() = default;
+  virtual void Start(const VoiceStart& voice) = 0;
+  virtual void Stop(VoiceId id) = 0;  // also for a voice that already ended by itself
+  virtual void SetVolume(VoiceId id, float volume) = 0;
+  virtual void SetPaused(bool paused) = 0;
+};
+
+struct PlayedSound {
+  std::string clip;
+  std::string source;
+  float volume = 1.0f;
+  bool loop = false;
+  bool oneShot = false;
+  int priority = 128;
+  bool listenerPaused = false;  // started while nothing could be heard
+  int frame = 0;
+};
+
+class SilentAudioBackend final : public AudioBackend {
+ public:
+  explicit SilentAudioBackend(Engine& engine) : engine_(engine) {}
+  void Start(const VoiceStart& voice) override;
+  void Stop(VoiceId id) override;
+  void SetVolume(VoiceId id, float volume) override;
+  void SetPaused(bool paused) override { paused_ = paused; }
+
+  // What played, oldest first; the oldest records go once there are kMaxRecords.
+  const std::vector<PlayedSound>& played() const { return played_; }
+  int Count(std::string_view clip) const;
+  int sounding() const { return static_cast<int>(live_.size()); }
+  bool paused() const { return paused_; }
+  void Clear() { played_.clear(); }
+  static constexpr size_t kMaxRecords = 4096;
+
+ private:
+  Engine& engine_;
+  std::vector<PlayedSound> played_;
+  std::vector<VoiceId> live_;
+  bool paused_ = false;
+};
+
+class AudioSystem final : public EngineSystem {
+ public:
+  explicit AudioSystem(Engine& engine);
+
+  void SetBackend(std::unique_ptr<AudioBackend> backend);
+  AudioBackend& backend() { return *backend_; }
+  // The silent back end when it is the one in use, else nullptr.
+  SilentAudioBackend* silentBackend() { return dynamic_cast<SilentAudioBackend*>(backend_.get()); }
+
+  int maxVoices = 32;
+  int voiceCount() const { return static_cast<int>(voices_.size()); }
+
+  // ---- used by AudioSource
+  // 0 when the sound was dropped for more important ones.
+  VoiceId Play(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool loop, bool oneShot);
+  void Stop(VoiceId id);
+  void StopAll(const AudioSource& source);
+  bool IsPlaying(VoiceId id) const;
+  bool IsPlaying(const AudioSource& source) const;
+
+  void EndFrame() override;
+
+ private:
+  struct Voice {
+    VoiceId id = 0;
+    Ref<AudioSource> source;
+    std::shared_ptr<AudioClip> clip;
+    float volumeScale = 1.0f;
+    float volume = 1.0f;  // as last told to the back end
+    bool loop = false;
+    bool oneShot = false;
+    int priority = 128;
+    double remaining = 0.0;  // seconds left of a voice that does not loop
+    int startFrame = 0;
+  };
+  bool MakeRoom(int priority);
+  void SyncPause();
+
+  Engine& engine_;
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<Voice> voices_;
+  VoiceId nextId_ = 1;
+  bool paused_ = false;
+};
+
+}  // namespace rg

@@ -1,0 +1,268 @@
+#include "platform/input/input_system.h"
+
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+namespace rg {
+
+InputEvent InputEvent::Key(KeyCode key, bool down) {
+  InputEvent e;
+  e.type = down ? Type::KeyDown : Type::KeyUp;
+  e.key = key;
+  return e;
+}
+InputEvent InputEvent::Mouse(int button, bool down) {
+  InputEvent e;
+  e.type = down ? Type::MouseDown : Type::MouseUp;
+  e.id = button;
+  return e;
+}
+InputEvent InputEvent::Pointer(Vec2 position) {
+  InputEvent e;
+  e.type = Type::PointerMove;
+  e.position = position;
+  return e;
+}
+InputEvent InputEvent::Wheel(float steps) {
+  InputEvent e;
+  e.type = Type::Scroll;
+  e.scroll = steps;
+  return e;
+}
+static InputEvent TouchEvent(InputEvent::Type type, int finger, Vec2 position) {
+  InputEvent e;
+  e.type = type;
+  e.id = finger;
+  e.position = position;
+  return e;
+}
+InputEvent InputEvent::TouchDown(int finger, Vec2 position) { return TouchEvent(Type::TouchDown, finger, position); }
+InputEvent InputEvent::TouchMove(int finger, Vec2 position) { return TouchEvent(Type::TouchMove, finger, position); }
+InputEvent InputEvent::TouchUp(int finger, Vec2 position) { return TouchEvent(Type::TouchUp, finger, position); }
+
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+  pending_.reserve(64);
+  batch_.reserve(64);
+  carry_.reserve(16);
+  applied_.reserve(64);
+}
+
+void InputSystem::Queue(const InputEvent& event) { pending_.push_back(event); }
+
+void InputSystem::QueueClick(Vec2 position) {
+  Queue(InputEvent::Pointer(position));
+  Queue(InputEvent::Mouse(0, true));
+  Queue(InputEvent::Mouse(0, false));
+}
+
+static bool IsDown(const auto& button, int frame) { return button.downFrame == frame; }
+
+bool InputSystem::GetKey(KeyCode key) const { return keys_[static_cast<int>(key)].held; }
+bool InputSystem::GetKeyDown(KeyCode key) const { return IsDown(keys_[static_cast<int>(key)], frame_); }
+bool InputSystem::GetKeyUp(KeyCode key) const { return keys_[static_cast<int>(key)].upFrame == frame_; }
+
+bool InputSystem::GetMouseButton(int button) const {
+  return button >= 0 && button < kMouseButtons && mouseButtons_[button].held;
+}
+bool InputSystem::GetMouseButtonDown(int button) const {
+  return button >= 0 && button < kMouseButtons && IsDown(mouseButtons_[button], frame_);
+}
+bool InputSystem::GetMouseButtonUp(int button) const {
+  return button >= 0 && button < kMouseButtons && mouseButtons_[button].upFrame == frame_;
+}
+
+const Touch& InputSystem::GetTouch(int index) const {
+  static const Touch none{};
+  return index >= 0 && index < touchCount_ ? touches_[index].touch : none;
+}
+
+UISystem* InputSystem::Interface() const { return engine_.FindSystem<UISystem>(); }
+
+void InputSystem::BeginFrame() {
+  frame_ = engine_.time().frameCount;
+  RollOver();
+  virtual_.BeginFrame(frame_);
+
+  // Carried events come first: they were queued before this frame's.
+  batch_.swap(carry_);
+  carry_.clear();
+  batch_.insert(batch_.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+  applied_.clear();
+  for (const InputEvent& event : batch_) {
+    if (MustCarry(event)) {
+      carry_.push_back(event);
+      continue;
+    }
+    applied_.push_back(event);
+    Apply(event);
+  }
+  batch_.clear();
+  if (UISystem* ui = Interface()) ui->FlushDrags();
+
+  const bool mouseFire = mouseButtons_[0].held && !mousePressTaken_;
+  virtual_.ApplyDesktopBindings(*this, mouseFire);
+}
+
+void InputSystem::RollOver() {
+  for (int i = touchCount_ - 1; i >= 0; --i) {
+    const TouchPhase phase = touches_[i].touch.phase;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) RemoveTouch(i);
+  }
+  for (int i = 0; i < touchCount_; ++i) {
+    TouchSlot& slot = touches_[i];
+    slot.lastFramePosition = slot.touch.position;
+    slot.touch.deltaPosition = Vec2(0.0f);
+    slot.touch.phase = TouchPhase::Stationary;
+  }
+  mouseLastFrame_ = mouse_;
+  scroll_ = 0.0f;
+}
+
+// A change of something that already changed in this frame waits for the next frame, and so
+// does every later event of the same key, button or finger, to keep their order.
+bool InputSystem::MustCarry(const InputEvent& event) const {
+  using T = InputEvent::Type;
+  auto sameChannel = [&](const InputEvent& other) {
+    switch (event.type) {
+      case T::KeyDown:
+      case T::KeyUp:
+        return (other.type == T::KeyDown || other.type == T::KeyUp) && other.key == event.key;
+      case T::MouseDown:
+      case T::MouseUp:
+        return (other.type == T::MouseDown || other.type == T::MouseUp) && other.id == event.id;
+      case T::TouchDown:
+      case T::TouchMove:
+      case T::TouchUp:
+      case T::TouchCancel:
+        return (other.type == T::TouchDown || other.type == T::TouchMove || other.type == T::TouchUp ||
+                other.type == T::TouchCancel) && other.id == event.id;
+      default:
+        // The pointer's moves and wheel steps stay behind a carried press or release.
+        return other.type == T::MouseDown || other.type == T::MouseUp;
+    }
+  };
+  if (std::any_of(carry_.begin(), carry_.end(), sameChannel)) return true;
+  // A key or button changes at most once a frame, so that every change is seen by a frame.
+  auto changedThisFrame = [&](const Button& button, bool down) {
+    return button.held != down && (button.downFrame == frame_ || button.upFrame == frame_);
+  };
+  switch (event.type) {
+    case T::KeyDown:
+    case T::KeyUp: {
+      const int k = static_cast<int>(event.key);
+      return k > 0 && k < kKeyCount && changedThisFrame(keys_[k], event.type == T::KeyDown);
+    }
+    case T::MouseDown:
+    case T::MouseUp:
+      return event.id >= 0 && event.id < kMouseButtons &&
+             changedThisFrame(mouseButtons_[event.id], event.type == T::MouseDown);
+    case T::TouchDown: {
+      // The same finger again, after a touch that ended in this frame.
+      const int index = FindTouch(event.id);
+      if (index < 0) return false;
+      const TouchPhase phase = touches_[index].touch.phase;
+      return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+    }
+    case T::TouchUp:
+    case T::TouchCancel: {
+      const int index = FindTouch(event.id);
+      return index >= 0 && touches_[index].beganFrame == frame_;
+    }
+    default:
+      return false;
+  }
+}
+
+void InputSystem::Apply(const InputEvent& event) {
+  using T = InputEvent::Type;
+  switch (event.type) {
+    case T::KeyDown:
+    case T::KeyUp:
+      ApplyKey(event.key, event.type == T::KeyDown);
+      break;
+    case T::MouseDown:
+    case T::MouseUp:
+      ApplyMouse(event.id, event.type == T::MouseDown);
+      break;
+    case T::PointerMove:
+      mouse_ = event.position;
+      if (mouseButtons_[0].held)
+        if (UISystem* ui = Interface()) ui->PointerMove(kMousePointer, mouse_);
+      break;
+    case T::Scroll:
+      scroll_ += event.scroll;
+      if (UISystem* ui = Interface()) ui->Scroll(mouse_, Vec2(0.0f, event.scroll));
+      break;
+    default:
+      ApplyTouch(event);
+      break;
+  }
+}
+
+void InputSystem::ApplyKey(KeyCode key, bool down) {
+  const int k = static_cast<int>(key);
+  if (k <= 0 || k >= kKeyCount) return;
+  Button& state = keys_[k];
+  if (state.held == down) return;  // the window's key repeat, or a release of a key never pressed
+  state.held = down;
+  (down ? state.downFrame : state.upFrame) = frame_;
+}
+
+void InputSystem::ApplyMouse(int button, bool down) {
+  if (button < 0 || button >= kMouseButtons) return;
+  Button& state = mouseButtons_[button];
+  if (state.held == down) return;
+  state.held = down;
+  (down ? state.downFrame : state.upFrame) = frame_;
+  if (button != 0) return;
+  UISystem* ui = Interface();
+  if (down) {
+    mousePressTaken_ = ui && ui->PointerDown(kMousePointer, mouse_);
+  } else {
+    mousePressTaken_ = false;
+    if (ui) ui->PointerUp(kMousePointer, mouse_, false);
+  }
+}
+
+int InputSystem::FindTouch(int finger) const {
+  for (int i = 0; i < touchCount_; ++i)
+    if (touches_[i].touch.fingerId == finger) return i;
+  return -1;
+}
+
+void InputSystem::RemoveTouch(int index) {
+  for (int i = index; i + 1 < touchCount_; ++i) touches_[i] = touches_[i + 1];
+  --touchCount_;
+}
+
+void InputSystem::ApplyTouch(const InputEvent& event) {
+  using T = InputEvent::Type;
+  UISystem* ui = Interface();
+  int index = FindTouch(event.id);
+  if (event.type == T::TouchDown) {
+    if (index >= 0 || touchCount_ == kMaxTouches) return;  // a finger already down, or no room
+    TouchSlot& slot = touches_[touchCount_++];
+    slot.touch = Touch{event.id, event.position, Vec2(0.0f), TouchPhase::Began};
+    slot.lastFramePosition = event.position;
+    slot.beganFrame = frame_;
+    if (ui) ui->PointerDown(event.id, event.position);
+    return;
+  }
+  if (index < 0) return;
+  Touch& touch = touches_[index].touch;
+  if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) return;
+  touch.position = event.position;
+  touch.deltaPosition = event.position - touches_[index].lastFramePosition;
+  if (event.type == T::TouchMove) {
+    if (touch.phase != TouchPhase::Began) touch.phase = TouchPhase::Moved;
+    if (ui) ui->PointerMove(event.id, event.position);
+    return;
+  }
+  const bool cancelled = event.type == T::TouchCancel;
+  touch.phase = cancelled ? TouchPhase::Canceled : TouchPhase::Ended;
+  if (ui) ui->PointerUp(event.id, event.position, cancelled);
+}
+
+}  // namespace rg

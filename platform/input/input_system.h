@@ -1,0 +1,129 @@
+// The raw input of the game: keys, mouse buttons, the pointer, the scroll wheel and touches.
+//
+// The window, the headless runner and tests all feed it the same way: they queue raw events,
+// and the events are applied at the start of the next frame (the engine's input phase). So a
+// key that went down "this frame" reads so for exactly one frame, whoever fed it. A press and
+// its release queued before the same frame are spread over two frames (the release is carried
+// to the next one), so that no press is ever lost between two frames.
+//
+// While applying the events the system also drives, in this order, the on-screen input layer
+// (virtual_input.h) and the interface's pointer events (platform/ui): a press of an on-screen
+// button is "down this frame" in the very frame its pointer went down.
+//
+// Screen positions are in pixels with the origin at the bottom-left corner, y up.
+#pragma once
+
+#include "platform/core/engine.h"
+#include "platform/input/key_code.h"
+#include "platform/input/virtual_input_state.h"
+
+#include <array>
+#include <vector>
+
+namespace rg {
+
+class UISystem;
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{0.0f};
+  Vec2 deltaPosition{0.0f};  // movement since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+struct InputEvent {
+  enum class Type : uint8_t { KeyDown, KeyUp, MouseDown, MouseUp, PointerMove, Scroll, TouchDown, TouchMove, TouchUp, TouchCancel };
+  Type type = Type::PointerMove;
+  KeyCode key = KeyCode::None;
+  int id = 0;           // the mouse button (0 left, 1 right, 2 middle) or the touch's finger
+  Vec2 position{0.0f};  // PointerMove and touch events
+  float scroll = 0.0f;  // Scroll: wheel steps, forwards positive
+
+  static InputEvent Key(KeyCode key, bool down);
+  static InputEvent Mouse(int button, bool down);
+  static InputEvent Pointer(Vec2 position);
+  static InputEvent Wheel(float steps);
+  static InputEvent TouchDown(int finger, Vec2 position);
+  static InputEvent TouchMove(int finger, Vec2 position);
+  static InputEvent TouchUp(int finger, Vec2 position);
+};
+
+// The pointer id of the mouse in interface events; touches use their finger id.
+inline constexpr int kMousePointer = -1;
+inline constexpr int kMouseButtons = 3;
+inline constexpr int kMaxTouches = 10;
+
+class InputSystem final : public EngineSystem {
+ public:
+  explicit InputSystem(Engine& engine);
+
+  // ---- feeding: applied at the next frame's input phase
+  void Queue(const InputEvent& event);
+  // Moves the mouse pointer to `position`, presses the left button and releases it: a click
+  // as a player makes it, refused or taken by whatever lies under that point.
+  void QueueClick(Vec2 position);
+
+  // ---- readings
+  bool GetKey(KeyCode key) const;
+  bool GetKeyDown(KeyCode key) const;
+  bool GetKeyUp(KeyCode key) const;
+  bool GetMouseButton(int button) const;
+  bool GetMouseButtonDown(int button) const;
+  bool GetMouseButtonUp(int button) const;
+  Vec2 mousePosition() const { return mouse_; }
+  Vec2 mouseDelta() const { return mouse_ - mouseLastFrame_; }
+  float scrollSteps() const { return scroll_; }  // wheel steps this frame
+  int touchCount() const { return touchCount_; }
+  // Touches in the order they began; index from 0 to touchCount() - 1.
+  const Touch& GetTouch(int index) const;
+
+  VirtualInputState& virtualInput() { return virtual_; }
+  const VirtualInputState& virtualInput() const { return virtual_; }
+
+  // The events applied in the current frame, in order (for recording a session).
+  const std::vector<InputEvent>& appliedEvents() const { return applied_; }
+
+  void BeginFrame() override;
+
+ private:
+  struct Button {
+    bool held = false;
+    int downFrame = -1;
+    int upFrame = -1;
+  };
+  struct TouchSlot {
+    Touch touch;
+    Vec2 lastFramePosition{0.0f};
+    int beganFrame = -1;
+  };
+
+  void RollOver();
+  void Apply(const InputEvent& event);
+  bool MustCarry(const InputEvent& event) const;
+  void ApplyKey(KeyCode key, bool down);
+  void ApplyMouse(int button, bool down);
+  void ApplyTouch(const InputEvent& event);
+  int FindTouch(int finger) const;
+  void RemoveTouch(int index);
+  UISystem* Interface() const;
+
+  Engine& engine_;
+  int frame_ = 0;
+  std::array<Button, kKeyCount> keys_{};
+  std::array<Button, kMouseButtons> mouseButtons_{};
+  Vec2 mouse_{0.0f};
+  Vec2 mouseLastFrame_{0.0f};
+  float scroll_ = 0.0f;
+  bool mousePressTaken_ = false;  // the left press landed on an interface element
+  std::array<TouchSlot, kMaxTouches> touches_{};
+  int touchCount_ = 0;
+  std::vector<InputEvent> pending_;
+  std::vector<InputEvent> batch_;
+  std::vector<InputEvent> carry_;
+  std::vector<InputEvent> applied_;
+  VirtualInputState virtual_;
+};
+
+}  // namespace rg
