@@ -1,0 +1,87 @@
+// The save file is the one input that the player can edit by hand. Whatever it holds, loading
+// it must not crash, must not half-load a record, and must leave a file behind that loads
+// cleanly on the next start.
+#include "game/persistence/save_load.h"
+#include "platform/core/log.h"
+#include "platform/io/data_dir.h"
+#include "platform/io/files.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, std::string_view detail = {}) {
+  std::fprintf(stderr, "save loader: %s\n%.*s\n", what, static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+// A data folder of its own, in memory when the machine has /dev/shm, since every load that
+// resets progress writes and flushes a file.
+void SetUpOnce() {
+  static const bool done = [] {
+    rg::Log::SetConsole(false);
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string folder = (base / "rg-save-fuzz-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) Fail("cannot create a data folder");
+    rg::DataDir::SetPath(folder);
+    return true;
+  }();
+  (void)done;
+}
+
+// Reading is all-or-nothing, and whatever it accepts survives a write and a read.
+void CheckRecordReading(std::string_view text) {
+  SaveData record;
+  record.Coins = 4321;
+  record.players = std::vector<PlayerSaveableAttributes>{{"Orion", 2, true}};
+  const SaveData before = record;
+  if (!record.OverwriteFromJson(text)) {
+    if (!(record == before)) Fail("a rejected text changed the record", text);
+    return;
+  }
+  const std::string written = record.ToJson();
+  SaveData again;
+  if (!again.OverwriteFromJson(written)) Fail("the record's own text does not read back", written);
+  if (again.ToJson() != written) Fail("the record changed across a write and a read", written);
+}
+
+// After any load the file on disk is one that the next start accepts without a reset.
+void CheckLoad(std::string_view text) {
+  const std::string path = Orv_SaveLoad::GetSavePath();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) Fail("cannot write the input file");
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+
+  SaveData::Instance = std::make_shared<SaveData>();
+  {
+    rg::LogCapture log;
+    Orv_SaveLoad::LoadProgress();
+    if (!SaveData::Instance) Fail("the load left no record");
+    if (!log.Contains("Game Load Successful --> ")) Fail("the load did not finish", text);
+  }
+  const SaveData loaded = *SaveData::Instance;
+  SaveData::Instance = std::make_shared<SaveData>();
+  rg::LogCapture log;
+  Orv_SaveLoad::LoadProgress();
+  if (log.Contains("Resetting") || log.Contains("cannot be read")) Fail("the file left behind does not load", log.Joined());
+  if (SaveData::Instance->ToJson() != loaded.ToJson()) Fail("the next start reads other progress", text);
+  rg::RemoveFile(Orv_SaveLoad::GetDamagedSavePath());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetUpOnce();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckRecordReading(text);
+  CheckLoad(text);
+  return 0;
+}

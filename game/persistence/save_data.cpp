@@ -1,0 +1,147 @@
+#include "game/persistence/save_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The file and the digest copy must come out of the same writer, byte for byte.
+constexpr int kIndent = 4;
+
+Json PlayerToJson(const PlayerSaveableAttributes& player) {
+  Json out = Json::object();
+  out["Name"] = player.Name;
+  out["rewardedVideoPrice"] = player.rewardedVideoPrice;
+  out["Locked"] = player.Locked;
+  return out;
+}
+
+// Reading is all-or-nothing: every member is converted into a copy first, and a member of the
+// wrong type stops the whole read with its name, so that a damaged file never half-loads.
+class Reader {
+ public:
+  explicit Reader(std::string* error) : error_(error) {}
+
+  bool Int(const Json& object, const char* key, int& out) {
+    const auto it = object.find(key);
+    return it == object.end() || IntValue(*it, key, out);
+  }
+
+  bool IntValue(const Json& value, const char* key, int& out) {
+    // Values above the signed range are held unsigned; either way they must fit an int.
+    if (value.is_number_unsigned()) {
+      const auto n = value.get<Json::number_unsigned_t>();
+      if (n <= static_cast<Json::number_unsigned_t>(INT_MAX)) return out = static_cast<int>(n), true;
+    } else if (value.is_number_integer()) {
+      const auto n = value.get<Json::number_integer_t>();
+      if (n >= INT_MIN && n <= INT_MAX) return out = static_cast<int>(n), true;
+    }
+    return Fail(key, "a whole number that fits 32 bits");
+  }
+
+  bool Bool(const Json& object, const char* key, bool& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_boolean()) return Fail(key, "true or false");
+    out = it->get<bool>();
+    return true;
+  }
+
+  // A null string is the empty string, as the writer puts it.
+  bool String(const Json& object, const char* key, std::string& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (it->is_null()) return out.clear(), true;
+    if (!it->is_string()) return Fail(key, "a string");
+    out = it->get<std::string>();
+    return true;
+  }
+
+  bool IntList(const Json& object, const char* key, std::vector<int>& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (it->is_null()) return out.clear(), true;
+    if (!it->is_array()) return Fail(key, "an array of whole numbers");
+    std::vector<int> values(it->size(), 0);
+    for (size_t i = 0; i < values.size(); ++i)
+      if (!IntValue((*it)[i], key, values[i])) return false;
+    out = std::move(values);
+    return true;
+  }
+
+  bool Players(const Json& object, const char* key, std::optional<std::vector<PlayerSaveableAttributes>>& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (it->is_null()) return out.reset(), true;
+    if (!it->is_array()) return Fail(key, "an array of characters");
+    std::vector<PlayerSaveableAttributes> values(it->size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      const Json& entry = (*it)[i];
+      if (!entry.is_object()) return Fail(key, "an array of characters");
+      if (!String(entry, "Name", values[i].Name) ||
+          !Int(entry, "rewardedVideoPrice", values[i].rewardedVideoPrice) ||
+          !Bool(entry, "Locked", values[i].Locked))
+        return false;
+    }
+    out = std::move(values);
+    return true;
+  }
+
+  bool Fail(const char* key, const char* expected) {
+    if (error_) *error_ = std::string("member \"") + key + "\" is not " + expected;
+    return false;
+  }
+
+ private:
+  std::string* error_;
+};
+
+}  // namespace
+
+SaveData::SaveData(int levels, int coins, bool sound, int leaderpoints, bool gdpr, bool rateokay)
+    : Level(levels), Coins(coins), LeaderPoints(leaderpoints), Sound(sound), GDPR(gdpr), RateOkay(rateokay) {}
+
+std::string SaveData::ToJson() const {
+  Json out = Json::object();
+  out["Level"] = Level;
+  out["Coins"] = Coins;
+  out["LeaderPoints"] = LeaderPoints;
+  out["Sound"] = Sound;
+  out["GDPR"] = GDPR;
+  out["RateOkay"] = RateOkay;
+  out["hashOfSaveData"] = hashOfSaveData;
+  out["LevelPlayed"] = LevelPlayed;
+  Json list = Json::array();
+  if (players)
+    for (const PlayerSaveableAttributes& player : *players) list.push_back(PlayerToJson(player));
+  out["players"] = std::move(list);
+  // A character name set from content is not checked for UTF-8; never let it stop a save.
+  return out.dump(kIndent, ' ', false, Json::error_handler_t::replace);
+}
+
+bool SaveData::OverwriteFromJson(std::string_view text, std::string* error) {
+  Json root;
+  try {
+    root = Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& e) {  // a syntax error, but also a number too large for a double
+    if (error) *error = e.what();
+    return false;
+  }
+  if (!root.is_object()) {
+    if (error) *error = "the text is not a JSON object";
+    return false;
+  }
+  SaveData next = *this;
+  Reader read(error);
+  const bool ok = read.Int(root, "Level", next.Level) && read.Int(root, "Coins", next.Coins) &&
+                  read.Int(root, "LeaderPoints", next.LeaderPoints) && read.Bool(root, "Sound", next.Sound) &&
+                  read.Bool(root, "GDPR", next.GDPR) && read.Bool(root, "RateOkay", next.RateOkay) &&
+                  read.String(root, "hashOfSaveData", next.hashOfSaveData) &&
+                  read.IntList(root, "LevelPlayed", next.LevelPlayed) && read.Players(root, "players", next.players);
+  if (!ok) return false;
+  *this = std::move(next);
+  return true;
+}

@@ -1,0 +1,107 @@
+#include "game/persistence/save_load.h"
+
+#include "platform/core/log.h"
+#include "platform/io/data_dir.h"
+#include "platform/io/files.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+
+namespace {
+
+constexpr const char* kFileName = "SavedGame.json";
+
+SaveData& CurrentRecord() {
+  if (!SaveData::Instance) SaveData::Instance = std::make_shared<SaveData>();
+  return *SaveData::Instance;
+}
+
+std::string CurrentDigest() { return Orv_SaveLoad::HashGenerator(Orv_SaveLoad::SaveObjectCreator().ToJson()); }
+
+void ResetProgress() {
+  SaveData::Instance = std::make_shared<SaveData>();
+  Orv_SaveLoad::DeleteProgress();
+  Orv_SaveLoad::SaveProgress();
+  rg::Log::Warning("Save file modification detected, Resetting your progress !");
+}
+
+// Nothing the player earned may vanish without a trace: the unreadable file is set aside
+// before the new game replaces it.
+void KeepDamagedFile(const std::string& path, const std::string& reason) {
+  const std::string kept = Orv_SaveLoad::GetDamagedSavePath();
+  std::string error;
+  if (rg::RenameFile(path, kept, &error))
+    rg::Log::Error("The save file cannot be read (" + reason + "); it is kept as " + kept);
+  else
+    rg::Log::Error("The save file cannot be read (" + reason + ") nor set aside: " + error);
+}
+
+}  // namespace
+
+std::string Orv_SaveLoad::GetSavePath() { return rg::JoinPath(rg::DataDir::Path(), kFileName); }
+
+std::string Orv_SaveLoad::GetDamagedSavePath() { return GetSavePath() + ".bad"; }
+
+SaveData Orv_SaveLoad::SaveObjectCreator() {
+  const SaveData& record = CurrentRecord();
+  return SaveData(record.Level, record.Coins, record.Sound, record.LeaderPoints, record.GDPR, record.RateOkay);
+}
+
+std::string Orv_SaveLoad::HashGenerator(const std::string& saveContent) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(saveContent.data(), saveContent.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+    // An empty digest never matches, so a failure here can only cost a reset, never a false pass.
+    rg::Log::Error("SHA-256 is not available: the save file cannot be verified");
+    return {};
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex(static_cast<size_t>(length) * 2, '0');
+  for (unsigned int i = 0; i < length; ++i) {
+    hex[2 * i] = kHex[digest[i] >> 4];
+    hex[2 * i + 1] = kHex[digest[i] & 0x0f];
+  }
+  return hex;
+}
+
+void Orv_SaveLoad::SaveProgress() {
+  if (!SaveData::Instance) {
+    rg::Log::Error("Progress not saved: there is no save record");
+    return;
+  }
+  SaveData& record = *SaveData::Instance;
+  record.hashOfSaveData = CurrentDigest();
+  const std::string path = GetSavePath();
+  std::string error;
+  if (!rg::DataDir::Ensure()) {
+    rg::Log::Error("Progress not saved to " + path + ": the data folder is not usable");
+    return;
+  }
+  if (!rg::WriteFileAtomic(path, record.ToJson(), &error)) rg::Log::Error("Progress not saved: " + error);
+}
+
+void Orv_SaveLoad::LoadProgress() {
+  const std::string path = GetSavePath();
+  if (!rg::FileExists(path)) {
+    CurrentRecord();
+    rg::Log::Info("New Game Creation Successful --> " + path);
+    SaveProgress();
+    return;
+  }
+  std::string error;
+  const std::optional<std::string> text = rg::ReadTextFile(path, &error);
+  if (!text || !CurrentRecord().OverwriteFromJson(*text, &error)) {
+    KeepDamagedFile(path, error);
+    ResetProgress();
+  } else if (CurrentDigest() != SaveData::Instance->hashOfSaveData) {
+    ResetProgress();
+  }
+  rg::Log::Info("Game Load Successful --> " + path);
+}
+
+void Orv_SaveLoad::DeleteProgress() {
+  const std::string path = GetSavePath();
+  std::string error;
+  if (rg::FileExists(path) && !rg::RemoveFile(path, &error)) rg::Log::Error("The save file cannot be deleted: " + error);
+}
