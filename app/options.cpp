@@ -52,6 +52,34 @@ const std::vector<OptionSpec>& Specs() {
        [](Options& o, const std::string& v) { return !(o.logFile = v).empty(); }},
       {"--seed", "N", "seed of the random source (default 1)",
        [](Options& o, const std::string& v) { return ParseNumber(v, o.seed); }},
+      {"--script", "FILE", "run the commands of FILE (see README), then stop",
+       [](Options& o, const std::string& v) { return !(o.script = v).empty(); }},
+      {"--dump", "FILE", "write the game's state as JSON to FILE when the run ends",
+       [](Options& o, const std::string& v) { return !(o.dump = v).empty(); }},
+      {"--level", "N", "the level to play, as if chosen on the map (from 1)",
+       [](Options& o, const std::string& v) {
+         int n = 0;
+         if (!ParseNumber(v, n) || n < 1 || n > 999) return false;
+         o.level = n;
+         return true;
+       }},
+      {"--player", "N", "the character to play, as if chosen in the showroom (from 1)",
+       [](Options& o, const std::string& v) {
+         int n = 0;
+         if (!ParseNumber(v, n) || n < 1 || n > 999) return false;
+         o.player = n;
+         return true;
+       }},
+      {"--platform", "NAME", "play as on desktop (default) or android (the back key's rules)",
+       [](Options& o, const std::string& v) { return (o.platform = v) == "desktop" || v == "android"; }},
+      {"--record", "FILE", "record the session's input to FILE",
+       [](Options& o, const std::string& v) { return !(o.record = v).empty(); }},
+      {"--replay", "FILE", "replay a recorded session",
+       [](Options& o, const std::string& v) { return !(o.replay = v).empty(); }},
+      {"--check-content", nullptr, "build every scene and level, report gaps, exit non-zero when one stops play",
+       [](Options& o, const std::string&) { return o.checkContent = true; }},
+      {"--ads", "SPEC", "how the simulated ad services behave (see README)",
+       [](Options& o, const std::string& v) { return !(o.ads = v).empty(); }},
   };
   return specs;
 }

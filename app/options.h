@@ -19,6 +19,16 @@ struct Options {
   int fps = 60;
   std::string logFile;
   uint64_t seed = 1;
+  // The runner (see README): scripts, dumps, replays.
+  std::string script;
+  std::string dump;
+  std::optional<int> level;
+  std::optional<int> player;
+  std::string platform = "desktop";
+  std::string record;
+  std::string replay;
+  bool checkContent = false;
+  std::string ads;
 };
 
 // Fills `options` from argv; false with a reason in `error` for an unknown option or a bad value.

@@ -1,5 +1,8 @@
 #include "content/scenes/scenes.h"
 
+#include "content/scenes/ads_setup.h"
+#include "content/scenes/gameplay_scene.h"
+#include "content/scenes/ui_kit.h"
 #include "platform/core/engine.h"
 
 #include <string>
@@ -10,17 +13,22 @@ namespace {
 // A scene whose content is still being made: it says so in the log and on screen.
 void BuildPlaceholder(rg::Engine& engine, const std::string& name) {
   rg::Log::Info("Scene " + name + " is a placeholder: its content is not built yet");
-  rg::GameObject* root = engine.CreateObject(name);
-  engine.CreateObject("Placeholder", &root->transform());
+  rg::GameObject* canvas = kit::MakeCanvas(engine, "Canvas");
+  kit::Label(engine, "Placeholder", canvas->transform(), name + ": this screen is still being built", {0.5f, 0.5f},
+             {0.0f, 0.0f}, {1000.0f, 80.0f}, 40);
 }
 
 }  // namespace
 
 void RegisterScenes(rg::Engine& engine) {
-  for (const char* name : {"SplashScreen", "MainMenu", "LevelSelection", "PlayerSelection", "GamePlay"}) {
+  for (const char* name : {"SplashScreen", "MainMenu", "LevelSelection", "PlayerSelection"}) {
     const std::string sceneName = name;
-    engine.scenes().Register(sceneName, [sceneName](rg::Engine& e) { BuildPlaceholder(e, sceneName); });
+    engine.scenes().Register(sceneName, [sceneName](rg::Engine& e) {
+      BuildPlaceholder(e, sceneName);
+      AddAdManager(e);
+    });
   }
+  engine.scenes().Register("GamePlay", BuildGameplayScene);
 }
 
 }  // namespace content

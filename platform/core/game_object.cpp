@@ -19,7 +19,18 @@ void GameObject::SetTag(std::string tag) {
   engine_->TagChanged(*this, old);
 }
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+namespace {
+uint64_t g_anyLayerChangeStamp = 1;
+}
+
+uint64_t GameObject::anyLayerChangeStamp() { return g_anyLayerChangeStamp; }
+
+void GameObject::SetLayer(int layer) {
+  layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++g_anyLayerChangeStamp;
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -1,0 +1,78 @@
+#include "app/content_check.h"
+
+#include "content/scenes/scenes.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/orv_game_controller.h"
+#include "platform/core/engine.h"
+
+#include <cstdio>
+#include <string>
+
+namespace app {
+namespace {
+
+// Gaps that the game reports and plays through; every other error would stop or break play.
+bool IsPlayable(const rg::LogEntry& entry) {
+  static const char* const kTolerated[] = {
+      "No Objectives have been defined in the inspector !",
+      "No Rewards have been defined in the inspector !",
+  };
+  for (const char* text : kTolerated)
+    if (entry.text.find(text) != std::string::npos) return true;
+  return entry.level != rg::LogLevel::Error;
+}
+
+struct Tally {
+  int blocking = 0;
+  int tolerated = 0;
+};
+
+// Loads the scene and plays two frames; prints what the log said about it.
+void CheckScene(rg::Engine& engine, const std::string& scene, const std::string& label, Tally& tally) {
+  rg::LogCapture capture;
+  engine.scenes().LoadScene(scene);
+  engine.RunFrames(2, 1.0f / 60.0f);
+  int problems = 0;
+  for (const rg::LogEntry& entry : capture.entries()) {
+    if (entry.level == rg::LogLevel::Info) continue;
+    const bool playable = IsPlayable(entry);
+    std::printf("%s: %s: %s\n", label.c_str(), playable ? "gap" : "BLOCKING", entry.text.c_str());
+    ++(playable ? tally.tolerated : tally.blocking);
+    ++problems;
+  }
+  if (problems == 0) std::printf("%s: ok\n", label.c_str());
+}
+
+}  // namespace
+
+int CheckContent() {
+  rg::Log::SetConsole(false);
+  Tally tally;
+  {
+    rg::Engine engine;
+    content::RegisterScenes(engine);
+    for (int i = 0; i < engine.scenes().SceneCount(); ++i) {
+      const std::string name = engine.scenes().SceneName(i);
+      if (name == "GamePlay") continue;
+      CheckScene(engine, name, name, tally);
+    }
+    int levels = 0;
+    GameManager::Instance().CurrentLevel = 1;
+    CheckScene(engine, "GamePlay", "GamePlay level 1", tally);
+    if (const Orv_GameController* controller = GameManager::FindController())
+      levels = controller->PlayableLevels;
+    else {
+      std::printf("GamePlay: BLOCKING: no object tagged GameController carries the controller\n");
+      ++tally.blocking;
+    }
+    for (int level = 2; level <= levels; ++level) {
+      GameManager::Instance().CurrentLevel = level;
+      CheckScene(engine, "GamePlay", "GamePlay level " + std::to_string(level), tally);
+    }
+    GameManager::Instance().CurrentLevel = 1;
+  }
+  std::printf("content check: %d blocking, %d tolerated\n", tally.blocking, tally.tolerated);
+  return tally.blocking > 0 ? 1 : 0;
+}
+
+}  // namespace app

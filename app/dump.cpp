@@ -1,0 +1,121 @@
+#include "app/dump.h"
+
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/orv_game_controller.h"
+#include "game/persistence/save_data.h"
+#include "platform/audio/listener.h"
+#include "platform/core/engine.h"
+#include "platform/io/files.h"
+#include "platform/ui/ui.h"
+
+#include <cmath>
+
+namespace app {
+namespace {
+
+// Four decimals: enough to read a placement, few enough that float noise does not show.
+double Round(double value) {
+  const double rounded = std::round(value * 10000.0) / 10000.0;
+  return rounded == 0.0 ? 0.0 : rounded;  // no "-0.0"
+}
+
+Json Vector(const rg::Vec3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+
+Json InterfaceState(const rg::GameObject& go) {
+  Json ui = Json::object();
+  if (auto* text = go.GetComponent<rg::Text>()) ui["text"] = text->text();
+  if (auto* image = go.GetComponent<rg::Image>()) ui["fillAmount"] = Round(image->fillAmount());
+  if (auto* button = go.GetComponent<rg::Button>()) ui["interactable"] = button->interactable();
+  if (auto* toggle = go.GetComponent<rg::Toggle>()) {
+    ui["isOn"] = toggle->isOn();
+    if (!ui.contains("interactable")) ui["interactable"] = toggle->interactable();
+  }
+  if (auto* slider = go.GetComponent<rg::Slider>()) {
+    ui["value"] = Round(slider->value());
+    if (!ui.contains("interactable")) ui["interactable"] = slider->interactable();
+  }
+  if (auto* group = go.GetComponent<rg::CanvasGroup>()) ui["alpha"] = Round(group->alpha);
+  return ui;
+}
+
+Json Objects(const rg::Engine& engine) {
+  Json objects = Json::array();
+  engine.ForEachObject([&](rg::GameObject& go) {
+    Json o = Json::object();
+    o["path"] = go.Path();
+    o["name"] = go.name();
+    o["tag"] = go.tag();
+    o["layer"] = go.layer();
+    o["activeSelf"] = go.activeSelf();
+    o["activeInHierarchy"] = go.activeInHierarchy();
+    o["position"] = Vector(go.transform().position());
+    o["rotation"] = Vector(go.transform().eulerAngles());
+    Json ui = InterfaceState(go);
+    if (!ui.empty()) o["ui"] = std::move(ui);
+    objects.push_back(std::move(o));
+  });
+  return objects;
+}
+
+Json Game() {
+  const GameManager& g = GameManager::Instance();
+  Json game = Json::object();
+  game["Initialized"] = g.Initialized;
+  game["CurrentLevel"] = g.CurrentLevel;
+  game["CurrentPlayer"] = g.CurrentPlayer;
+  game["GameStatus"] = g.GameStatus ? Json(*g.GameStatus) : Json(nullptr);
+  game["Objectives"] = g.Objectives;
+  game["SessionAd"] = g.SessionAd;
+  game["Jet"] = g.Jet;
+  game["FollowCameraStart"] = g.FollowCameraStart;
+  return game;
+}
+
+Json Controller(const Orv_GameController& c) {
+  Json controller = Json::object();
+  controller["currentLevel"] = c.currentLevel;
+  controller["FinishCount"] = c.FinishCount;
+  controller["LevelTime"] = Round(c.LevelTime);
+  controller["TimerPaused"] = c.TimerPaused;
+  controller["isTimerEnabled"] = c.isTimerEnabled;
+  controller["calNow"] = c.calNow;
+  controller["getcoins"] = c.getcoins;
+  controller["GameWinDelay"] = Round(c.GameWinDelay);
+  controller["GameLooseDelay"] = Round(c.GameLooseDelay);
+  controller["PlayableLevels"] = c.PlayableLevels;
+  Json levels = Json::array();
+  for (const Level_Data& level : c.Levels) {
+    Json l = Json::object();
+    l["isTimeBased"] = level.isTimeBased;
+    l["Minutes"] = level.Minutes;
+    l["Seconds"] = level.Seconds;
+    l["GiveReward"] = level.GiveReward;
+    l["objectives"] = level.Objectives.size();
+    levels.push_back(std::move(l));
+  }
+  controller["levels"] = std::move(levels);
+  return controller;
+}
+
+}  // namespace
+
+Json DumpState(const rg::Engine& engine) {
+  Json dump = Json::object();
+  dump["scene"] = engine.scenes().ActiveSceneName();
+  dump["timeScale"] = Round(engine.time().timeScale);
+  dump["audioPaused"] = rg::AudioListener::paused();
+  dump["frame"] = engine.time().frameCount;
+  dump["time"] = Round(engine.time().time);
+  dump["objects"] = Objects(engine);
+  dump["game"] = Game();
+  dump["save"] = SaveData::Instance ? Json::parse(SaveData::Instance->ToJson()) : Json(nullptr);
+  if (engine.scenes().ActiveSceneName() == "GamePlay")
+    if (const Orv_GameController* controller = GameManager::FindController()) dump["controller"] = Controller(*controller);
+  return dump;
+}
+
+bool WriteDump(const rg::Engine& engine, const std::string& path, std::string& error) {
+  return rg::WriteFileAtomic(path, DumpState(engine).dump(2) + "\n", &error);
+}
+
+}  // namespace app

@@ -1,0 +1,137 @@
+#include "app/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace app {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+struct Grammar {
+  const char* word;
+  CommandKind kind;
+  int minArgs;
+  int maxArgs;
+  const char* usage;
+};
+
+constexpr Grammar kGrammar[] = {
+    {"wait", CommandKind::Wait, 1, 1, "wait SECONDS"},
+    {"frames", CommandKind::Frames, 1, 1, "frames N"},
+    {"click", CommandKind::Click, 1, 1, "click PATH"},
+    {"toggle", CommandKind::Toggle, 2, 2, "toggle PATH on|off"},
+    {"axis", CommandKind::Axis, 2, 2, "axis NAME VALUE"},
+    {"press", CommandKind::Press, 1, 1, "press NAME"},
+    {"release", CommandKind::Release, 1, 1, "release NAME"},
+    {"key", CommandKind::Key, 2, 2, "key NAME down|up"},
+    {"send", CommandKind::Send, 2, 3, "send PATH MESSAGE [ARG]"},
+    {"scene", CommandKind::Scene, 1, 1, "scene NAME"},
+    {"dump", CommandKind::Dump, 1, 1, "dump FILE"},
+};
+
+}  // namespace
+
+rg::Arg ParseArgument(const std::string& text) {
+  if (text.empty()) return {};
+  if (text == "true") return true;
+  if (text == "false") return false;
+  int integer = 0;
+  if (auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
+      ec == std::errc() && ptr == text.data() + text.size())
+    return integer;
+  double number = 0.0;
+  if (ParseDouble(text, number)) return static_cast<float>(number);
+  return text;
+}
+
+std::optional<ScriptCommand> ParseLine(const std::string& rawLine, int lineNumber, ScriptError& error) {
+  std::string line = rawLine.substr(0, rawLine.find('#'));
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  const std::vector<std::string> words = Words(line);
+  if (words.empty()) return std::nullopt;
+  auto fail = [&](std::string reason) {
+    error = {lineNumber, std::move(reason)};
+    return std::nullopt;
+  };
+  const Grammar* grammar = nullptr;
+  for (const Grammar& g : kGrammar)
+    if (words[0] == g.word) grammar = &g;
+  if (!grammar) return fail("unknown command '" + words[0] + "'");
+  const int args = static_cast<int>(words.size()) - 1;
+  if (args < grammar->minArgs || args > grammar->maxArgs) return fail(std::string("expected: ") + grammar->usage);
+
+  ScriptCommand c;
+  c.kind = grammar->kind;
+  c.line = lineNumber;
+  c.text = line.substr(line.find_first_not_of(" \t"));
+  switch (c.kind) {
+    case CommandKind::Wait:
+      if (!ParseDouble(words[1], c.number) || c.number < 0) return fail("bad number of seconds '" + words[1] + "'");
+      break;
+    case CommandKind::Frames:
+      if (!ParseDouble(words[1], c.number) || c.number < 0 || c.number != std::floor(c.number) || c.number > 1e8)
+        return fail("bad number of frames '" + words[1] + "'");
+      break;
+    case CommandKind::Click:
+      c.path = words[1];
+      break;
+    case CommandKind::Toggle:
+      c.path = words[1];
+      if (words[2] != "on" && words[2] != "off") return fail("expected on or off, not '" + words[2] + "'");
+      c.on = words[2] == "on";
+      break;
+    case CommandKind::Axis:
+      c.path = words[1];
+      if (!ParseDouble(words[2], c.number) || c.number < -1.0 || c.number > 1.0)
+        return fail("bad axis value '" + words[2] + "' (from -1 to 1)");
+      break;
+    case CommandKind::Press:
+    case CommandKind::Release:
+      c.path = words[1];
+      break;
+    case CommandKind::Key:
+      c.path = words[1];
+      if (words[2] != "down" && words[2] != "up") return fail("expected down or up, not '" + words[2] + "'");
+      c.on = words[2] == "down";
+      break;
+    case CommandKind::Send:
+      c.path = words[1];
+      c.name = words[2];
+      if (args == 3) c.argument = words[3];
+      break;
+    case CommandKind::Scene:
+    case CommandKind::Dump:
+      c.name = words[1];
+      break;
+  }
+  return c;
+}
+
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error) {
+  std::vector<ScriptCommand> commands;
+  std::istringstream in(text);
+  int lineNumber = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNumber;
+    error = {0, {}};
+    auto command = ParseLine(line, lineNumber, error);
+    if (command) commands.push_back(std::move(*command));
+    else if (error.line != 0) return std::nullopt;
+  }
+  return commands;
+}
+
+}  // namespace app

@@ -1,0 +1,171 @@
+#include "content/levels/level_catalog.h"
+
+#include "platform/io/files.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace content {
+namespace {
+using Json = nlohmann::json;
+
+// A reading error that knows where it happened.
+struct BadValue : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const Json& Member(const Json& object, const char* key, const std::string& where) {
+  if (!object.is_object() || !object.contains(key)) throw BadValue(where + key + ": missing");
+  return object.at(key);
+}
+
+float Number(const Json& value, const std::string& where) {
+  if (!value.is_number()) throw BadValue(where + ": expected a number");
+  return value.get<float>();
+}
+
+int Integer(const Json& value, const std::string& where, int lo, int hi) {
+  if (!value.is_number_integer()) throw BadValue(where + ": expected a whole number");
+  const long long v = value.get<long long>();
+  if (v < lo || v > hi) throw BadValue(where + ": must be from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return static_cast<int>(v);
+}
+
+bool Flag(const Json& value, const std::string& where) {
+  if (!value.is_boolean()) throw BadValue(where + ": expected true or false");
+  return value.get<bool>();
+}
+
+std::string Text(const Json& value, const std::string& where) {
+  if (!value.is_string()) throw BadValue(where + ": expected text");
+  return value.get<std::string>();
+}
+
+rg::Vec3 Vector(const Json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 3) throw BadValue(where + ": expected 3 numbers");
+  return {Number(value[0], where), Number(value[1], where), Number(value[2], where)};
+}
+
+float OptionalYaw(const Json& object, const std::string& where) {
+  return object.contains("yaw") ? Number(object.at("yaw"), where + "yaw") : 0.0f;
+}
+
+Box ReadBox(const Json& object, const std::string& where) {
+  Box box;
+  box.position = Vector(Member(object, "position", where), where + "position");
+  box.size = Vector(Member(object, "size", where), where + "size");
+  if (box.size.x <= 0 || box.size.y <= 0 || box.size.z <= 0) throw BadValue(where + "size: must be above 0");
+  box.yaw = OptionalYaw(object, where);
+  return box;
+}
+
+std::vector<Box> Boxes(const Json& world, const char* key, const std::string& where) {
+  std::vector<Box> boxes;
+  if (!world.contains(key)) return boxes;
+  const Json& list = world.at(key);
+  if (!list.is_array()) throw BadValue(where + key + ": expected a list");
+  for (size_t i = 0; i < list.size(); ++i)
+    boxes.push_back(ReadBox(list[i], where + key + "[" + std::to_string(i) + "]."));
+  return boxes;
+}
+
+LevelSpec ReadLevel(const Json& j, const std::string& where) {
+  LevelSpec level;
+  level.name = Text(Member(j, "name", where), where + "name");
+  const Json& spawn = Member(j, "spawn", where);
+  level.spawn.position = Vector(Member(spawn, "position", where + "spawn."), where + "spawn.position");
+  level.spawn.yaw = OptionalYaw(spawn, where + "spawn.");
+  level.isTimeBased = Flag(Member(j, "isTimeBased", where), where + "isTimeBased");
+  level.minutes = Integer(Member(j, "minutes", where), where + "minutes", 0, 600);
+  level.seconds = Integer(Member(j, "seconds", where), where + "seconds", 0, 59);
+  level.briefing = Text(Member(j, "briefing", where), where + "briefing");
+  const Json& objectives = Member(j, "objectives", where);
+  if (!objectives.is_array()) throw BadValue(where + "objectives: expected a list");
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    const std::string at = where + "objectives[" + std::to_string(i) + "].";
+    const Json& marker = Member(objectives[i], "finishPoint", at);
+    if (marker.is_null()) level.finishPoints.emplace_back();
+    else level.finishPoints.emplace_back(ReadBox(marker, at + "finishPoint."));
+  }
+  level.giveReward = Flag(Member(j, "giveReward", where), where + "giveReward");
+  const Json& bands = Member(j, "rewardLevels", where);
+  if (!bands.is_array()) throw BadValue(where + "rewardLevels: expected a list");
+  for (size_t i = 0; i < bands.size(); ++i) {
+    const std::string at = where + "rewardLevels[" + std::to_string(i) + "].";
+    RewardBand band;
+    band.min = Integer(Member(bands[i], "min", at), at + "min", 0, 100);
+    band.max = Integer(Member(bands[i], "max", at), at + "max", 0, 100);
+    const Json& rewards = Member(bands[i], "rewards", at);
+    if (!rewards.is_array()) throw BadValue(at + "rewards: expected a list");
+    for (size_t k = 0; k < rewards.size(); ++k) {
+      const std::string rat = at + "rewards[" + std::to_string(k) + "].";
+      RewardBand::Reward reward;
+      reward.type = Text(Member(rewards[k], "type", rat), rat + "type");
+      if (reward.type != "Coins" && reward.type != "Other") throw BadValue(rat + "type: expected Coins or Other");
+      reward.amount = Integer(Member(rewards[k], "amount", rat), rat + "amount", 0, 1000000);
+      band.rewards.push_back(reward);
+    }
+    level.rewardLevels.push_back(std::move(band));
+  }
+  if (j.contains("items")) {
+    const Json& items = j.at("items");
+    if (!items.is_array()) throw BadValue(where + "items: expected a list");
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::string at = where + "items[" + std::to_string(i) + "].";
+      LevelSpec::Item item;
+      item.name = Text(Member(items[i], "name", at), at + "name");
+      item.spawn.position = Vector(Member(items[i], "position", at), at + "position");
+      item.spawn.yaw = OptionalYaw(items[i], at);
+      level.items.push_back(std::move(item));
+    }
+  }
+  const Json& world = Member(j, "world", where);
+  const std::string w = where + "world.";
+  if (world.contains("ground")) {
+    const Json& size = Member(world.at("ground"), "size", w + "ground.");
+    if (!size.is_array() || size.size() != 2) throw BadValue(w + "ground.size: expected 2 numbers");
+    level.groundSize = {Number(size[0], w + "ground.size"), Number(size[1], w + "ground.size")};
+  }
+  level.buildings = Boxes(world, "buildings", w);
+  level.obstacles = Boxes(world, "obstacles", w);
+  return level;
+}
+
+}  // namespace
+
+std::string DefaultCatalogPath() {
+#ifdef RG_CONTENT_DIR
+  return RG_CONTENT_DIR "/levels/levels.json";
+#else
+  return "content/levels/levels.json";
+#endif
+}
+
+std::optional<LevelCatalog> ParseCatalog(const std::string& text, std::string& error) {
+  const Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    error = "levels.json: not valid JSON";
+    return std::nullopt;
+  }
+  try {
+    LevelCatalog catalog;
+    catalog.playableLevels = Integer(Member(doc, "playableLevels", ""), "playableLevels", 1, 999);
+    const Json& levels = Member(doc, "levels", "");
+    if (!levels.is_array()) throw BadValue("levels: expected a list");
+    for (size_t i = 0; i < levels.size(); ++i)
+      catalog.levels.push_back(ReadLevel(levels[i], "level " + std::to_string(i + 1) + ": "));
+    return catalog;
+  } catch (const BadValue& bad) {
+    error = std::string("levels.json: ") + bad.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<LevelCatalog> LoadCatalog(const std::string& path, std::string& error) {
+  auto text = rg::ReadTextFile(path, &error);
+  if (!text) return std::nullopt;
+  return ParseCatalog(*text, error);
+}
+
+}  // namespace content

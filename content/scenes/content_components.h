@@ -1,0 +1,20 @@
+// Small components that the scenes' content uses: they carry no game rules of their own.
+#pragma once
+
+#include "platform/core/component.h"
+
+// A level's finish point: when the player's body enters its trigger, the current objective is
+// reported done. The controller enables the trigger only while its objective is current.
+class FinishPoint : public rg::Component {
+  RG_COMPONENT(FinishPoint, rg::Component)
+  bool reported = false;
+  void OnTriggerEnter(rg::Collider& other) override;
+};
+
+// Shows or hides its own object; content binds interface buttons to "Show" and "Hide" (the
+// pause button also opens the pause menu, resuming closes it).
+class PanelSwitch : public rg::Component {
+  RG_COMPONENT(PanelSwitch, rg::Component)
+  void Show();
+  void Hide();
+};

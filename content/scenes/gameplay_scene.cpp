@@ -1,0 +1,300 @@
+// The gameplay scene: one scene for all twenty levels. It holds the world of every level, every
+// playable character and spawn point; the controller keeps what the chosen level needs.
+// Objects are named after the controller fields they fill.
+#include "content/scenes/gameplay_scene.h"
+
+#include "content/art/sounds.h"
+#include "content/levels/level_catalog.h"
+#include "content/scenes/ads_setup.h"
+#include "content/scenes/content_components.h"
+#include "content/scenes/ui_kit.h"
+#include "game/gameplay/my_advertisement.h"
+#include "game/gameplay/orv_demo.h"
+#include "game/gameplay/orv_game_controller.h"
+#include "platform/audio/audio.h"
+#include "platform/physics/physics.h"
+
+#include <string>
+
+namespace content {
+namespace {
+
+constexpr int kCharacters = 5;
+constexpr int kVehicles = 3;
+constexpr int kBuildingLayer = 15;  // the wall-climber's probe looks for walls on this layer
+
+class GameplayBuilder {
+ public:
+  GameplayBuilder(rg::Engine& engine, const LevelCatalog& catalog) : engine_(engine), catalog_(catalog) {}
+
+  void Build() {
+    rg::GameObject* holder = engine_.CreateObject("GameController");
+    holder->SetTag("GameController");
+    c_ = holder->AddComponent<Orv_GameController>();
+    c_->PreviousScene = Scenes::LevelSelection;
+    c_->NextScene = Scenes::GamePlay;
+    c_->PlayableLevels = catalog_.playableLevels;
+    c_->GameWinDelay = 2.0f;
+    c_->GameLooseDelay = 1.5f;
+    c_->ReasonBased = true;
+    c_->States.push_back({nullptr, "Mission failed"});
+    BuildInterface();
+    BuildSound();
+    BuildLevels();
+    BuildCharacters();
+    engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
+    AddAdManager(engine_);
+  }
+
+ private:
+  // ---- interface
+
+  // Binds a click to a registered operation of `target`.
+  static void OnClick(rg::Button* button, rg::Component& target, const char* operation) {
+    button->onClick.AddCall(target, operation);
+  }
+
+  rg::GameObject* ResultPanel(const std::string& name, const std::string& title, rg::Transform& root) {
+    rg::GameObject* panel = kit::Panel(engine_, name, root, true);
+    kit::Label(engine_, "Title", panel->transform(), title, {0.5f, 0.5f}, {0.0f, 170.0f}, {800.0f, 80.0f}, 54);
+    return panel;
+  }
+
+  void BuildInterface() {
+    rg::GameObject* canvas = kit::MakeCanvas(engine_, "Canvas");
+    rg::Transform& root = canvas->transform();
+    Game_Dialogues& ui = c_->Game_Elements;
+
+    // Heads-up display.
+    ui.CurrentLevelTxt = kit::Label(engine_, "CurrentLevelTxt", root, "", {0.0f, 1.0f}, {110.0f, -40.0f}, {180.0f, 50.0f}, 32);
+    ui.TotalCoins = kit::Label(engine_, "TotalCoins", root, "0", {1.0f, 1.0f}, {-330.0f, -40.0f}, {160.0f, 50.0f}, 32);
+    ui.Timer = kit::Box(engine_, "Timer", root, {0.5f, 1.0f}, {0.0f, -45.0f}, {200.0f, 70.0f});
+    ui.Timer->AddComponent<rg::Image>()->SetColor(kit::kPanel);
+    ui.Timer_txt = kit::Label(engine_, "Timer_txt", ui.Timer->transform(), "00:00", {0.5f, 0.5f}, {0.0f, 0.0f},
+                              {200.0f, 70.0f}, 44);
+    ui.DhumDhum = kit::MakeToggle(engine_, "DhumDhum", root, "Sound", {1.0f, 1.0f}, {-110.0f, -40.0f});
+    ui.DhumDhum->onValueChanged.AddCall(*c_, "BandBaja");
+    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-220.0f, -40.0f}, {64.0f, 64.0f});
+    rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
+
+    // The briefing shown when the level starts; its button closes it.
+    rg::GameObject* starting = kit::Panel(engine_, "StartingPanel", root, false);
+    c_->StartingPanel = starting;
+    starting->AddComponent<PanelSwitch>();
+    kit::Label(engine_, "Title", starting->transform(), "Mission briefing", {0.5f, 0.5f}, {0.0f, 150.0f},
+               {800.0f, 70.0f}, 48);
+    OnClick(kit::MakeButton(engine_, "OkayBtn", starting->transform(), "Okay", {0.5f, 0.5f}, {0.0f, -150.0f}),
+            *starting->GetComponent<PanelSwitch>(), "Hide");
+
+    // Pause and store.
+    rg::GameObject* pauseMenu = kit::Panel(engine_, "PauseMenu", root, true);
+    ui.PauseMenu = pauseMenu;
+    auto* pauseSwitch = pauseMenu->AddComponent<PanelSwitch>();
+    kit::Label(engine_, "Title", pauseMenu->transform(), "Paused", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
+    rg::Button* resume = kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f});
+    OnClick(resume, *c_, "ResumeGame");
+    OnClick(resume, *pauseSwitch, "Hide");
+    OnClick(kit::MakeButton(engine_, "RetryBtn", pauseMenu->transform(), "Retry", {0.5f, 0.5f}, {0.0f, -50.0f}), *c_,
+            "RetryLevel");
+    OnClick(kit::MakeButton(engine_, "MenuBtn", pauseMenu->transform(), "Menu", {0.5f, 0.5f}, {0.0f, -140.0f}), *c_,
+            "MainMenu");
+    OnClick(pause, *c_, "PauseGame");
+    OnClick(pause, *pauseSwitch, "Show");
+
+    rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
+    auto* storeSwitch = storePanel->AddComponent<PanelSwitch>();
+    kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
+    rg::Button* closeStore =
+        kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -150.0f});
+    OnClick(closeStore, *c_, "ResumeGame");
+    OnClick(closeStore, *storeSwitch, "Hide");
+    OnClick(store, *c_, "StorePlay");
+    OnClick(store, *storeSwitch, "Show");
+
+    // Outcome panels.
+    ui.LevelComplete = ResultPanel("LevelComplete", "Level complete!", root);
+    OnClick(kit::MakeButton(engine_, "NextBtn", ui.LevelComplete->transform(), "Next level", {0.5f, 0.5f}, {-130.0f, -120.0f}),
+            *c_, "NextLevel");
+    OnClick(kit::MakeButton(engine_, "MenuBtn", ui.LevelComplete->transform(), "Menu", {0.5f, 0.5f}, {130.0f, -120.0f}), *c_,
+            "MainMenu");
+    ui.FinalComplete = ResultPanel("FinalComplete", "You conquered every level!", root);
+    OnClick(kit::MakeButton(engine_, "RetryBtn", ui.FinalComplete->transform(), "Play again", {0.5f, 0.5f}, {-130.0f, -120.0f}),
+            *c_, "RetryLevel");
+    OnClick(kit::MakeButton(engine_, "MenuBtn", ui.FinalComplete->transform(), "Menu", {0.5f, 0.5f}, {130.0f, -120.0f}), *c_,
+            "MainMenu");
+    ui.LevelFailed = ResultPanel("LevelFailed", "Mission failed", root);
+    OnClick(kit::MakeButton(engine_, "RetryBtn", ui.LevelFailed->transform(), "Retry", {0.5f, 0.5f}, {-130.0f, -120.0f}), *c_,
+            "RetryLevel");
+    OnClick(kit::MakeButton(engine_, "MenuBtn", ui.LevelFailed->transform(), "Menu", {0.5f, 0.5f}, {130.0f, -120.0f}), *c_,
+            "MainMenu");
+    // The coins of the outcome, drawn above the result panels.
+    ui.LevelRewardPnl = kit::Box(engine_, "LevelRewardPnl", root, {0.5f, 0.5f}, {0.0f, 70.0f}, {400.0f, 70.0f});
+    ui.LevelRewardPnl->SetActive(false);
+    ui.LevelCoins = kit::Label(engine_, "LevelCoins", ui.LevelRewardPnl->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
+                               {400.0f, 70.0f}, 44);
+
+    ui.GameExit = kit::Panel(engine_, "GameExit", root, true);
+    kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the game?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);
+    ui.HelpScreen = kit::Panel(engine_, "HelpScreen", root, true);
+    kit::Label(engine_, "Title", ui.HelpScreen->transform(), "Reach every beacon; watch the clock.", {0.5f, 0.5f},
+               {0.0f, 0.0f}, {900.0f, 80.0f}, 36);
+
+    // The in-house promotion shown on pause and at the outcome.
+    rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-170.0f, 90.0f}, {300.0f, 140.0f});
+    promotion->AddComponent<rg::Image>()->SetColor({0.15f, 0.35f, 0.75f, 0.95f});
+    auto* advert = promotion->AddComponent<MyAdvertisement>();
+    OnClick(promotion->AddComponent<rg::Button>(), *advert, "OpenLink");
+    kit::Label(engine_, "Text", promotion->transform(), "More robot games!", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 140.0f}, 24);
+    ui.MyAdvertisement = promotion;
+
+    ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
+    kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);
+  }
+
+  // ---- sound
+
+  void BuildSound() {
+    rg::GameObject* sfx = engine_.CreateObject("SFXController");
+    SFX_Objects& sound = c_->SFX_Elements;
+    rg::GameObject* countdown = engine_.CreateObject("CountDown", &sfx->transform());
+    auto* tick = countdown->AddComponent<rg::AudioSource>();
+    tick->clip = art::CountdownTick();
+    tick->loop = true;
+    countdown->SetActive(false);
+    sound.CountDown = countdown;
+    for (int i = 0; i < 2; ++i) {
+      rg::GameObject* music = engine_.CreateObject("BGMusic" + std::to_string(i + 1), &sfx->transform());
+      auto* source = music->AddComponent<rg::AudioSource>();
+      source->clip = art::MusicLoop(i);
+      source->loop = true;
+      source->volume = i == 0 ? 0.5f : 0.3f;
+      sound.BGMusicLoops.push_back(music);
+    }
+    sound.LevelCompleteSFX = art::LevelCompleteJingle();
+    sound.LevelFailedSFX = art::LevelFailedJingle();
+  }
+
+  // ---- levels
+
+  static void Place(rg::Transform& t, const rg::Vec3& position, float yaw) {
+    t.SetPosition(position);
+    t.SetRotation(rg::Euler(0.0f, yaw, 0.0f));
+  }
+
+  rg::GameObject* SolidBox(const std::string& name, rg::Transform& parent, const Box& box) {
+    rg::GameObject* object = engine_.CreateObject(name, &parent);
+    Place(object->transform(), box.position, box.yaw);
+    auto* collider = object->AddComponent<rg::BoxCollider>();
+    collider->SetSize(box.size);
+    collider->SetCenter({0.0f, box.size.y * 0.5f, 0.0f});  // boxes stand on their base
+    return object;
+  }
+
+  void BuildLevel(int number, const LevelSpec& spec) {
+    const std::string n = std::to_string(number);
+    Level_Data level;
+    rg::GameObject* world = engine_.CreateObject("Level" + n);
+    world->SetActive(false);  // the controller activates the one being played
+    level.LevelObject = world;
+    rg::Transform& w = world->transform();
+
+    rg::GameObject* ground = engine_.CreateObject("Ground", &w);
+    auto* floor = ground->AddComponent<rg::BoxCollider>();
+    floor->SetSize({spec.groundSize.x, 1.0f, spec.groundSize.y});
+    floor->SetCenter({0.0f, -0.5f, 0.0f});
+    for (size_t i = 0; i < spec.buildings.size(); ++i) {
+      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, spec.buildings[i]);
+      building->SetTag("Building");
+      building->SetLayer(kBuildingLayer);
+    }
+    for (size_t i = 0; i < spec.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, spec.obstacles[i]);
+
+    for (size_t i = 0; i < spec.finishPoints.size(); ++i) {
+      Objectives_Info objective;
+      if (const auto& marker = spec.finishPoints[i]) {
+        rg::GameObject* point = engine_.CreateObject("FinishPoint" + std::to_string(i + 1), &w);
+        Place(point->transform(), marker->position, marker->yaw);
+        auto* trigger = point->AddComponent<rg::BoxCollider>();
+        trigger->SetSize(marker->size);
+        trigger->SetIsTrigger(true);
+        point->AddComponent<FinishPoint>();
+        objective.FinishPoint = point;
+      }
+      level.Objectives.push_back(objective);
+    }
+    for (const LevelSpec::Item& item : spec.items) {
+      rg::GameObject* object = engine_.CreateObject(item.name, &w);
+      object->AddComponent<rg::BoxCollider>()->SetSize({1.0f, 1.0f, 1.0f});
+      object->AddComponent<rg::Rigidbody>()->SetMass(20.0f);
+      rg::GameObject* marker = engine_.CreateObject(item.name + "Spawn", &w);
+      Place(marker->transform(), item.spawn.position, item.spawn.yaw);
+      level.Items.push_back({object, &marker->transform()});
+    }
+
+    level.isTimeBased = spec.isTimeBased;
+    level.Minutes = spec.minutes;
+    level.Seconds = spec.seconds;
+    level.GiveReward = spec.giveReward;
+    for (const RewardBand& band : spec.rewardLevels) {
+      Reward_Data data{band.min, band.max, {}};
+      for (const auto& reward : band.rewards)
+        data.RewardInfo.push_back({reward.type == "Coins" ? RewardTypes::Coins : RewardTypes::Other, reward.amount});
+      level.RewardLevels.push_back(std::move(data));
+    }
+    level.LevelDetails = spec.briefing;
+    c_->Levels.push_back(std::move(level));
+
+    rg::GameObject* spawn = engine_.CreateObject("SpawnPoint" + n);
+    Place(spawn->transform(), spec.spawn.position, spec.spawn.yaw);
+    c_->SpawnPoints.push_back(spawn);
+  }
+
+  void BuildLevels() {
+    for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
+  }
+
+  // ---- characters
+
+  void BuildCharacters() {
+    for (int i = 1; i <= kCharacters; ++i) {
+      rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
+      body->SetTag("Player");
+      auto* rb = body->AddComponent<rg::Rigidbody>();
+      rb->SetMass(200.0f);
+      rb->SetFreezeRotation(true);
+      auto* capsule = body->AddComponent<rg::CapsuleCollider>();
+      capsule->SetRadius(0.5f);
+      capsule->SetHeight(2.0f);
+      capsule->SetCenter({0.0f, 1.0f, 0.0f});
+      body->SetActive(false);
+      c_->PlayerBody.push_back(body);
+    }
+    for (int i = 1; i <= kVehicles; ++i) {
+      rg::GameObject* car = engine_.CreateObject("PlayerCar" + std::to_string(i));
+      car->SetTag("Player");
+      car->AddComponent<rg::Rigidbody>()->SetMass(900.0f);
+      car->AddComponent<rg::BoxCollider>()->SetSize({2.0f, 1.2f, 4.0f});
+      c_->PlayerCars.push_back(car);
+    }
+  }
+
+  rg::Engine& engine_;
+  const LevelCatalog& catalog_;
+  Orv_GameController* c_ = nullptr;
+};
+
+}  // namespace
+
+void BuildGameplayScene(rg::Engine& engine) {
+  std::string error;
+  const auto catalog = LoadCatalog(DefaultCatalogPath(), error);
+  if (!catalog) {
+    // The scene still opens, with its interface and no levels; the controller reports the gap.
+    rg::Log::Error("The levels could not be read: " + error);
+    GameplayBuilder(engine, LevelCatalog{}).Build();
+    return;
+  }
+  GameplayBuilder(engine, *catalog).Build();
+}
+
+}  // namespace content

@@ -1,0 +1,10 @@
+// The gameplay scene's builder.
+#pragma once
+
+namespace rg {
+class Engine;
+}
+
+namespace content {
+void BuildGameplayScene(rg::Engine& engine);
+}  // namespace content

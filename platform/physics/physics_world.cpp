@@ -1,0 +1,940 @@
+#include "platform/core/log.h"
+#include "platform/physics/world_internal.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rg {
+
+using namespace detail;
+
+namespace {
+
+// A pair starts touching within this distance; once touching it stays so while Bullet keeps
+// any contact point for it (up to its breaking distance), so that resting contacts that jitter
+// by a fraction of a millimetre do not enter and exit every step.
+constexpr float kEnterDistance = 0.005f;
+constexpr float kPoseTolerance = 1e-5f;
+
+// Bullet filters the children of compound bodies through this hook; the shapes carry their
+// collider entries, so the layer matrix and ignored pairs also hold between single colliders of
+// bodies made of several.
+bool ChildPairAllowed(const btCollisionShape* shape0, const btCollisionShape* shape1) {
+  const auto* a = static_cast<const ColliderEntry*>(shape0->getUserPointer());
+  const auto* b = static_cast<const ColliderEntry*>(shape1->getUserPointer());
+  if (!a || !b || a->world != b->world) return true;
+  return a->world->MembersMayTouch(*a, *b);
+}
+
+// Bullet damps by (1 - d) to the power of the step; this d divides the velocity by
+// (1 + step x drag) each step.
+float DampingFor(float drag, float step) {
+  if (!(drag > 0.0f) || !(step > 0.0f)) return 0.0f;
+  const double d = 1.0 - std::pow(1.0 + static_cast<double>(step) * drag, -1.0 / step);
+  return static_cast<float>(std::clamp(d, 0.0, 1.0));
+}
+
+btTransform FrameOf(const Transform& t) { return ToBt(t.position(), t.rotation()); }
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > kPoseTolerance * kPoseTolerance) return false;
+  const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  return std::fabs(std::fabs(qa.dot(qb)) - 1.0f) <= kPoseTolerance;
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& list, const T* value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- entries
+
+Rigidbody* BodyEntry::Owner() const {
+  if (rigidbody) return rigidbody;
+  return members.empty() ? nullptr : members.front()->owner;
+}
+
+ColliderEntry* BodyEntry::MemberForPart(int part) const {
+  if (members.empty()) return nullptr;
+  if (!compound) return members.front();
+  if (part < 0 || static_cast<size_t>(part) >= members.size()) return nullptr;
+  return members[static_cast<size_t>(part)];
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) ||
+      !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
+    return false;
+  const BodyEntry* a = BodyOf(proxy0);
+  const BodyEntry* b = BodyOf(proxy1);
+  if (!a || !b) return true;
+  return world_.MayTouch(*a, *b);
+}
+
+// ---------------------------------------------------------------- the world
+
+PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
+  world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Static bodies move only when game code moves them; their bounds are updated then.
+  world.setForceUpdateAllAabbs(false);
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  layerCollides.fill(0xFFFFFFFFu);
+  probe.setCollisionShape(&probeSphere);
+  gCompoundChildShapePairCallback = &ChildPairAllowed;
+  gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (const BoundAction& bound : actions) world.removeAction(bound.action);
+  for (auto& body : bodies)
+    if (body->inWorld) world.removeRigidBody(body->object.get());
+  for (auto& entry : colliders) entry->collider->entry_ = nullptr;
+  for (auto& body : bodies)
+    if (body->rigidbody) body->rigidbody->body_ = nullptr;
+}
+
+namespace {
+const Engine* g_lastEngine = nullptr;
+PhysicsWorld* g_lastWorld = nullptr;
+}  // namespace
+
+PhysicsWorld* PhysicsWorld::LastUsed(const Engine& engine) { return g_lastEngine == &engine ? g_lastWorld : nullptr; }
+
+void PhysicsWorld::RememberLastUsed(const Engine& engine, PhysicsWorld& world) {
+  g_lastEngine = &engine;
+  g_lastWorld = &world;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (g_lastWorld == this) {
+    g_lastWorld = nullptr;
+    g_lastEngine = nullptr;
+  }
+}
+
+int PhysicsWorld::BodyCount() const {
+  int count = 0;
+  for (const auto& body : impl_->bodies) count += body->inWorld ? 1 : 0;
+  return count;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Impl::MarkPending(ColliderEntry& entry) {
+  if (!entry.pending) {
+    entry.pending = true;
+    pending.push_back(&entry);
+  }
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::MarkDirty(BodyEntry& body) {
+  if (!body.dirty) {
+    body.dirty = true;
+    dirtyBodies.push_back(&body);
+  }
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::MarkForced(BodyEntry& body) {
+  if (!body.forced) {
+    body.forced = true;
+    forcedBodies.push_back(&body);
+  }
+}
+
+void PhysicsWorld::Impl::AddCollider(Collider& collider) {
+  if (collider.entry_) return;
+  auto entry = std::make_unique<ColliderEntry>();
+  entry->world = this;
+  entry->collider = &collider;
+  entry->transform = &collider.transform();
+  entry->layer = collider.gameObject().layer();
+  entry->index = colliders.size();
+  collider.entry_ = entry.get();
+  MarkPending(*entry);
+  colliders.push_back(std::move(entry));
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
+  ColliderEntry* entry = collider.entry_;
+  if (!entry) return;
+  collider.entry_ = nullptr;
+  PurgePairs(entry);
+  if (entry->pending) EraseValue(pending, entry);
+  if (BodyEntry* body = entry->body) {
+    const bool bodyStays = body->rigidbody || body->members.size() > 1;
+    Detach(*entry);
+    // The shape goes with the entry: a body that still holds it must not wait for the next sync.
+    if (bodyStays) {
+      EraseValue(dirtyBodies, body);
+      body->dirty = false;
+      Rebuild(*body);
+    }
+  }
+  const size_t index = entry->index;
+  colliders[index] = std::move(colliders.back());
+  colliders[index]->index = index;
+  colliders.pop_back();
+}
+
+void PhysicsWorld::Impl::ColliderChanged(ColliderEntry& entry, bool shape) {
+  if (shape) entry.shapeDirty = true;
+  MarkPending(entry);
+}
+
+void PhysicsWorld::Impl::ForgetCollider(const Collider& collider) {
+  const ObjectId id = collider.Id();
+  std::erase_if(ignored, [&](const IgnoredPair& p) { return p.a == id || p.b == id; });
+}
+
+void PhysicsWorld::Impl::AddRigidbody(Rigidbody& rigidbody) {
+  if (rigidbody.body_) return;
+  BodyEntry* body = NewBody(&rigidbody, rigidbody.transform());
+  rigidbody.body_ = body;
+  // Colliders already in the simulation below this body may now belong to it.
+  for (Collider* collider : rigidbody.gameObject().GetComponentsInChildren<Collider>())
+    if (collider->entry_) MarkPending(*collider->entry_);
+}
+
+void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& rigidbody) {
+  BodyEntry* body = rigidbody.body_;
+  if (!body) return;
+  if (body->object) {
+    rigidbody.velocity_ = FromBt(body->object->getLinearVelocity());
+    rigidbody.angularVelocity_ = FromBt(body->object->getAngularVelocity());
+  }
+  rigidbody.body_ = nullptr;
+  for (ColliderEntry* member : body->members) {
+    member->body = nullptr;
+    MarkPending(*member);
+  }
+  body->members.clear();
+  for (auto& entry : colliders)
+    if (entry->owner == &rigidbody) {
+      entry->owner = nullptr;
+      MarkPending(*entry);
+    }
+  DestroyBody(*body);
+}
+
+void PhysicsWorld::Impl::RigidbodyRebuild(BodyEntry& body) { MarkDirty(body); }
+
+BodyEntry* PhysicsWorld::Impl::NewBody(Rigidbody* rigidbody, Transform& transform) {
+  auto body = std::make_unique<BodyEntry>();
+  body->world = this;
+  body->rigidbody = rigidbody;
+  body->transform = &transform;
+  body->index = bodies.size();
+  BodyEntry* raw = body.get();
+  bodies.push_back(std::move(body));
+  MarkDirty(*raw);
+  return raw;
+}
+
+void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
+  RemoveFromWorld(body);
+  for (size_t i = 0; i < actions.size();) {
+    if (actions[i].body == &body) {
+      actions[i] = actions.back();
+      actions.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  EraseValue(dirtyBodies, &body);
+  EraseValue(forcedBodies, &body);
+  std::replace(rebuildQueue.begin(), rebuildQueue.end(), &body, static_cast<BodyEntry*>(nullptr));
+  for (ColliderEntry* member : body.members) member->body = nullptr;
+  const size_t index = body.index;
+  bodies[index] = std::move(bodies.back());
+  bodies[index]->index = index;
+  bodies.pop_back();
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& body) {
+  if (!body.inWorld) return;
+  btRigidBody& object = *body.object;
+  const btVector3 aabbMin = object.getBroadphaseHandle()->m_aabbMin;
+  const btVector3 aabbMax = object.getBroadphaseHandle()->m_aabbMax;
+  for (const BoundAction& bound : actions)
+    if (bound.body == &body) world.removeAction(bound.action);
+  world.removeRigidBody(&object);
+  body.inWorld = false;
+  // What rested on it must notice that it is gone.
+  WakeAround(aabbMin, aabbMax);
+}
+
+void PhysicsWorld::Impl::WakeAround(const btVector3& aabbMin, const btVector3& aabbMax) {
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!object->isStaticOrKinematicObject()) object->activate(true);
+      return true;
+    }
+  } waker;
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  broadphase.aabbTest(aabbMin - margin, aabbMax + margin, waker);
+}
+
+// ---------------------------------------------------------------- structure
+
+Rigidbody* PhysicsWorld::Impl::FindOwner(const ColliderEntry& entry) const {
+  for (const Transform* t = entry.transform; t; t = t->parent())
+    for (const auto& component : t->gameObject().components())
+      if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get()); rigidbody && rigidbody->body_)
+        return rigidbody;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderEntry& entry) {
+  BodyEntry* body = entry.body;
+  if (!body) return;
+  EraseValue(body->members, &entry);
+  entry.body = nullptr;
+  if (!body->rigidbody && body->members.empty()) DestroyBody(*body);
+  else MarkDirty(*body);
+}
+
+void PhysicsWorld::Impl::Attach(ColliderEntry& entry, BodyEntry* body) {
+  if (entry.body == body) return;
+  Detach(entry);
+  if (!body) return;
+  entry.body = body;
+  // Members keep creation order, so that a body's compound children are laid out the same
+  // way whatever order the colliders were enabled in.
+  auto at = std::lower_bound(body->members.begin(), body->members.end(), &entry,
+                             [](const ColliderEntry* a, const ColliderEntry* b) {
+                               return a->collider->creationOrder() < b->collider->creationOrder();
+                             });
+  body->members.insert(at, &entry);
+  MarkDirty(*body);
+}
+
+void PhysicsWorld::Impl::ResolveStructure() {
+  for (size_t i = 0; i < pending.size(); ++i) {
+    ColliderEntry& entry = *pending[i];
+    entry.pending = false;
+    if (entry.shapeDirty) {
+      BuildShape(entry);
+      entry.shapeDirty = false;
+    }
+    entry.owner = FindOwner(entry);
+    entry.layer = entry.collider->gameObject().layer();
+    BodyEntry* target = nullptr;
+    if (entry.shape) {
+      const bool joins = entry.owner && IsPrimitive(entry.collider->kind()) && !entry.collider->isTrigger();
+      if (joins) target = entry.owner->body_;
+      else if (entry.body && !entry.body->rigidbody) target = entry.body;
+      else target = NewBody(nullptr, *entry.transform);
+    }
+    Attach(entry, target);
+    if (entry.body) MarkDirty(*entry.body);
+  }
+  pending.clear();
+  rebuildQueue.swap(dirtyBodies);
+  dirtyBodies.clear();
+  // Rebuild may destroy an emptied body, which blanks it in the queue.
+  for (size_t i = 0; i < rebuildQueue.size(); ++i) {
+    BodyEntry* body = rebuildQueue[i];
+    if (!body) continue;
+    body->dirty = false;
+    Rebuild(*body);
+  }
+  rebuildQueue.clear();
+  structureDirty = !pending.empty() || !dirtyBodies.empty();
+}
+
+btTransform PhysicsWorld::Impl::FramePose(const BodyEntry& body) const { return FrameOf(*body.transform); }
+
+btTransform PhysicsWorld::Impl::RelativePose(const BodyEntry& body, const ColliderEntry& entry) const {
+  const Transform& t = *entry.transform;
+  const btTransform colliderWorld = ToBt(t.TransformPoint(entry.collider->center()), t.rotation()) * entry.shapeOffset;
+  return FramePose(body).inverse() * colliderWorld;
+}
+
+bool PhysicsWorld::Impl::PoseChanged(const BodyEntry& body) const {
+  if (body.members.size() == 1) return !SameTransform(body.offset, RelativePose(body, *body.members.front()));
+  if (!body.compound) return false;
+  for (size_t i = 0; i < body.members.size(); ++i) {
+    const btTransform child = body.offset * body.compound->getChildTransform(static_cast<int>(i));
+    if (!SameTransform(child, RelativePose(body, *body.members[i]))) return true;
+  }
+  return false;
+}
+
+uint32_t PhysicsWorld::Impl::FilterMask(uint32_t layerBits) const {
+  uint32_t mask = 0;
+  for (int layer = 0; layer < 32; ++layer)
+    if (layerBits & (1u << layer)) mask |= layerCollides[static_cast<size_t>(layer)];
+  return mask;
+}
+
+void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
+  RemoveFromWorld(body);
+  if (!body.rigidbody && body.members.empty()) {
+    DestroyBody(body);
+    return;
+  }
+  if (!body.object) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
+    body.object = std::make_unique<btRigidBody>(info);
+    body.object->setUserPointer(&body);
+  }
+  btRigidBody& object = *body.object;
+  Rigidbody* rigidbody = body.rigidbody;
+
+  btCollisionShape* shape = &emptyShape;
+  body.offset.setIdentity();
+  std::unique_ptr<btCompoundShape> compound;
+  if (body.members.size() == 1) {
+    ColliderEntry& member = *body.members.front();
+    member.child = 0;
+    shape = member.shape.get();
+    body.offset = RelativePose(body, member);
+  } else if (body.members.size() > 1) {
+    // The body's frame sits at the volume-weighted middle of its colliders: Bullet spins a body
+    // about its frame's origin.
+    btVector3 middle(0, 0, 0);
+    btScalar total = 0;
+    for (const ColliderEntry* member : body.members) {
+      btVector3 center;
+      btScalar radius;
+      member->shape->getBoundingSphere(center, radius);
+      const btScalar weight = std::max(radius * radius * radius, btScalar(1e-6));
+      middle += RelativePose(body, *member).getOrigin() * weight;
+      total += weight;
+    }
+    middle /= total;
+    body.offset.setOrigin(middle);
+    compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.members.size()));
+    for (size_t i = 0; i < body.members.size(); ++i) {
+      ColliderEntry& member = *body.members[i];
+      member.child = static_cast<int>(i);
+      btTransform local = RelativePose(body, member);
+      local.setOrigin(local.getOrigin() - middle);
+      compound->addChildShape(local, member.shape.get());
+    }
+    shape = compound.get();
+  }
+  object.setCollisionShape(shape);
+  body.compound = std::move(compound);
+
+  body.dynamic = rigidbody && !rigidbody->isKinematic();
+  body.kinematic = !body.dynamic && body.Owner() != nullptr;
+  body.trigger = !rigidbody && !body.members.empty() && body.members.front()->collider->isTrigger();
+
+  if (body.dynamic) {
+    btVector3 inertia(0, 0, 0);
+    const float mass = rigidbody->mass();
+    if (body.members.empty()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+    else shape->calculateLocalInertia(mass, inertia);
+    object.setMassProps(mass, inertia);
+  } else {
+    object.setMassProps(0.0f, btVector3(0, 0, 0));
+  }
+  int flags = object.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (body.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  else if (!body.dynamic) flags |= btCollisionObject::CF_STATIC_OBJECT;
+  if (body.trigger || body.members.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object.setCollisionFlags(flags);
+  object.updateInertiaTensor();
+
+  const btTransform pose = FramePose(body) * body.offset;
+  object.setWorldTransform(pose);
+  object.setInterpolationWorldTransform(pose);
+  if (!body.dynamic) {
+    object.setLinearVelocity(btVector3(0, 0, 0));
+    object.setAngularVelocity(btVector3(0, 0, 0));
+    object.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    object.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  } else if (!body.built) {
+    object.setLinearVelocity(ToBt(rigidbody->velocity_));
+    object.setAngularVelocity(ToBt(rigidbody->angularVelocity_));
+  }
+  body.built = true;
+
+  uint32_t layers = 0;
+  for (const ColliderEntry* member : body.members) layers |= Physics::LayerBit(member->layer);
+  const int group = static_cast<int>(layers);
+  const int mask = static_cast<int>(FilterMask(layers));
+  world.addRigidBody(&object, group, mask);
+  body.inWorld = true;
+  for (const BoundAction& bound : actions)
+    if (bound.body == &body) world.addAction(bound.action);
+
+  if (body.kinematic) object.forceActivationState(DISABLE_DEACTIVATION);
+  else if (body.dynamic) {
+    object.forceActivationState(ACTIVE_TAG);
+    object.activate(true);
+  }
+  ApplySettings(body);
+
+  body.stamp = body.transform->changeStamp();
+  for (ColliderEntry* member : body.members) member->stamp = member->transform->changeStamp();
+  world.updateSingleAabb(&object);
+  WakeAround(object.getBroadphaseHandle()->m_aabbMin, object.getBroadphaseHandle()->m_aabbMax);
+}
+
+void PhysicsWorld::Impl::ApplySettings(BodyEntry& body) {
+  Rigidbody* rigidbody = body.rigidbody;
+  if (!rigidbody || !body.object || !body.inWorld) return;
+  btRigidBody& object = *body.object;
+  if (body.dynamic) {
+    btVector3 inertia(0, 0, 0);
+    const float mass = rigidbody->mass();
+    if (body.members.empty()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+    else object.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    object.setMassProps(mass, inertia);
+    object.updateInertiaTensor();
+  }
+  if (rigidbody->useGravity()) {
+    object.setFlags(object.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    object.setGravity(world.getGravity());
+  } else {
+    object.setFlags(object.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    object.setGravity(btVector3(0, 0, 0));
+  }
+  object.setDamping(DampingFor(rigidbody->drag(), dampingStep), DampingFor(rigidbody->angularDrag(), dampingStep));
+  const RigidbodyConstraints c = rigidbody->constraints();
+  auto free = [&](RigidbodyConstraints flag) { return HasAll(c, flag) ? 0.0f : 1.0f; };
+  object.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+                                   free(RigidbodyConstraints::FreezePositionZ)));
+  object.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+                                    free(RigidbodyConstraints::FreezeRotationZ)));
+  if (rigidbody->collisionDetectionMode() == CollisionDetectionMode::Continuous && !body.members.empty()) {
+    btVector3 center;
+    btScalar radius;
+    object.getCollisionShape()->getBoundingSphere(center, radius);
+    object.setCcdMotionThreshold(radius * 0.5f);
+    object.setCcdSweptSphereRadius(radius * 0.5f);
+  } else {
+    object.setCcdMotionThreshold(0.0f);
+    object.setCcdSweptSphereRadius(0.0f);
+  }
+}
+
+Vec3 PhysicsWorld::Impl::CenterOfMass(const BodyEntry& body) const {
+  return FromBt((FramePose(body) * body.offset).getOrigin());
+}
+
+// ---------------------------------------------------------------- placement
+
+void PhysicsWorld::Impl::Teleport(BodyEntry& body) {
+  if (!body.inWorld) return;
+  btRigidBody& object = *body.object;
+  const btVector3 oldMin = object.getBroadphaseHandle()->m_aabbMin;
+  const btVector3 oldMax = object.getBroadphaseHandle()->m_aabbMax;
+  const btTransform pose = FramePose(body) * body.offset;
+  object.setWorldTransform(pose);
+  // A placement set by game code is a jump, not a motion: a kinematic body moved this way
+  // pushes nothing (MovePosition is for that).
+  object.setInterpolationWorldTransform(pose);
+  if (body.dynamic) object.activate(true);
+  world.updateSingleAabb(&object);
+  if (!body.dynamic && !body.kinematic) {
+    WakeAround(oldMin, oldMax);
+    WakeAround(object.getBroadphaseHandle()->m_aabbMin, object.getBroadphaseHandle()->m_aabbMax);
+  }
+}
+
+void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLayers) {
+  bool moved = false;
+  if (const uint64_t stamp = body.transform->changeStamp(); stamp != body.stamp) {
+    body.stamp = stamp;
+    moved = true;
+  }
+  bool relative = false;
+  for (ColliderEntry* member : body.members) {
+    if (checkLayers && member->collider->gameObject().layer() != member->layer) {
+      MarkPending(*member);
+      continue;
+    }
+    const uint64_t stamp = member->transform->changeStamp();
+    if (stamp == member->stamp) continue;
+    member->stamp = stamp;
+    moved = true;
+    // A move may be a new parent, which may mean another rigid body.
+    if (FindOwner(*member) != member->owner) {
+      MarkPending(*member);
+      continue;
+    }
+    if (member->transform->lossyScale() != member->builtScale) {
+      ColliderChanged(*member, true);
+      continue;
+    }
+    if (member->transform != body.transform) relative = true;
+  }
+  if (forStep && body.dynamic && body.inWorld) body.startVelocity = body.object->getLinearVelocity();
+  if (!moved || body.dirty || !body.inWorld) return;
+  if (relative && PoseChanged(body)) {
+    MarkDirty(body);
+    return;
+  }
+  Teleport(body);
+}
+
+// Queries and steps come here first. Nothing to do is the common case, told by two stamps: no
+// transform and no layer changed anywhere since the last look.
+void PhysicsWorld::Impl::Sync(bool forStep) {
+  const bool layers = forStep || GameObject::anyLayerChangeStamp() != seenLayerStamp;
+  if (!layers && !structureDirty && Transform::anyChangeStamp() == seenStamp) return;
+  for (size_t i = 0; i < bodies.size(); ++i) CheckMoved(*bodies[i], forStep, layers);
+  if (structureDirty) ResolveStructure();
+  seenStamp = Transform::anyChangeStamp();
+  seenLayerStamp = GameObject::anyLayerChangeStamp();
+}
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(false); }
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::Impl::ApplyPending(float dt) {
+  if (dt != dampingStep) {
+    dampingStep = dt;
+    for (auto& body : bodies) ApplySettings(*body);
+  }
+  for (BodyEntry* body : forcedBodies) {
+    body->forced = false;
+    if (body->inWorld && (body->moveToPosition || body->moveToRotation)) {
+      Transform& t = *body->transform;
+      if (body->moveToPosition && body->moveToRotation) t.SetPositionAndRotation(body->movePosition, body->moveRotation);
+      else if (body->moveToPosition) t.SetPosition(body->movePosition);
+      else t.SetRotation(body->moveRotation);
+      body->stamp = t.changeStamp();
+      for (ColliderEntry* member : body->members) member->stamp = member->transform->changeStamp();
+      const btTransform pose = FramePose(*body) * body->offset;
+      body->object->setWorldTransform(pose);
+      // Kinematic: the interpolation frame stays behind, so Bullet sees the move as a motion
+      // over the step and pushes what is in the way. Dynamic: a jump.
+      if (!body->kinematic) body->object->setInterpolationWorldTransform(pose);
+      world.updateSingleAabb(body->object.get());
+    }
+    if (body->inWorld && body->dynamic) {
+      btRigidBody& object = *body->object;
+      object.applyCentralForce(body->force);
+      object.applyCentralImpulse(body->impulse);
+      object.applyTorque(body->torque);
+      object.applyTorqueImpulse(body->torqueImpulse);
+      const btVector3 spin = (body->angularAcceleration * dt + body->angularVelocityChange) * object.getAngularFactor();
+      if (!spin.isZero()) object.setAngularVelocity(object.getAngularVelocity() + spin);
+      object.activate(true);
+    }
+    body->force = body->impulse = body->torque = body->torqueImpulse = btVector3(0, 0, 0);
+    body->angularAcceleration = body->angularVelocityChange = btVector3(0, 0, 0);
+    body->moveToPosition = body->moveToRotation = false;
+  }
+  forcedBodies.clear();
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (const auto& entry : bodies) {
+    BodyEntry& body = *entry;
+    if (!body.dynamic || !body.inWorld || !body.object->isActive()) continue;
+    const btTransform frame = body.object->getWorldTransform() * body.offset.inverse();
+    body.transform->SetPositionAndRotation(FromBt(frame.getOrigin()), FromBt(frame.getRotation()));
+    body.stamp = body.transform->changeStamp();
+    for (ColliderEntry* member : body.members) member->stamp = member->transform->changeStamp();
+  }
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  Impl& impl = *impl_;
+  impl.Sync(true);
+  impl.ApplyPending(dt);
+  impl.world.stepSimulation(dt, 0, dt);
+  impl.WriteBack();
+  impl.TrackContacts();
+  impl.Dispatch();
+}
+
+// ---------------------------------------------------------------- contacts
+
+bool PhysicsWorld::Impl::Ignored(const Collider& a, const Collider& b) const {
+  if (ignored.empty()) return false;
+  const ObjectId ia = a.Id(), ib = b.Id();
+  for (const IgnoredPair& p : ignored)
+    if ((p.a == ia && p.b == ib) || (p.a == ib && p.b == ia)) return true;
+  return false;
+}
+
+bool PhysicsWorld::Impl::MembersMayTouch(const ColliderEntry& a, const ColliderEntry& b) const {
+  if (!((layerCollides[static_cast<size_t>(a.layer)] >> b.layer) & 1u)) return false;
+  return !Ignored(*a.collider, *b.collider);
+}
+
+bool PhysicsWorld::Impl::MayTouch(const BodyEntry& a, const BodyEntry& b) const {
+  if (a.members.empty() || b.members.empty()) return false;
+  const Rigidbody* ownerA = a.Owner();
+  const Rigidbody* ownerB = b.Owner();
+  // Static against static never meets, nor the parts of one rigid body.
+  if (!ownerA && !ownerB) return false;
+  if (ownerA == ownerB) return false;
+  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+  if (a.members.size() == 1 && b.members.size() == 1) return MembersMayTouch(*a.members.front(), *b.members.front());
+  return true;
+}
+
+void PhysicsWorld::Impl::PurgePairs(const ColliderEntry* entry) {
+  std::erase_if(previousPairs, [&](const ContactPair& p) { return p.ea == entry || p.eb == entry; });
+}
+
+namespace {
+
+Vec3 VelocityOf(const BodyEntry& body) {
+  if (body.dynamic) return FromBt(body.startVelocity);
+  if (body.kinematic && body.object) return FromBt(body.object->getLinearVelocity());
+  return Vec3(0.0f);
+}
+
+void FillContacts(ContactEvent& event, const ContactPair& pair) {
+  const btPersistentManifold& manifold = *pair.manifold;
+  event.count = std::min(manifold.getNumContacts(), 4);
+  for (int k = 0; k < event.count; ++k) {
+    const btManifoldPoint& point = manifold.getContactPoint(k);
+    const size_t i = static_cast<size_t>(k);
+    event.points[i] = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+    // Bullet's normal points from its second body toward its first.
+    const Vec3 normal = FromBt(point.m_normalWorldOnB);
+    event.normals[i] = pair.aIsBody0 ? normal : -normal;
+    event.separations[i] = point.getDistance();
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::TrackContacts() {
+  currentPairs.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    const int count = manifold->getNumContacts();
+    if (count == 0) continue;
+    const BodyEntry* body0 = BodyOf(manifold->getBody0());
+    const BodyEntry* body1 = BodyOf(manifold->getBody1());
+    if (!body0 || !body1) continue;
+    const btManifoldPoint& first = manifold->getContactPoint(0);
+    ColliderEntry* e0 = body0->MemberForPart(first.m_index0);
+    ColliderEntry* e1 = body1->MemberForPart(first.m_index1);
+    if (!e0 || !e1) continue;
+    float minDistance = first.getDistance();
+    for (int k = 1; k < count; ++k) minDistance = std::min(minDistance, manifold->getContactPoint(k).getDistance());
+    ContactPair pair;
+    const bool zeroFirst = e0->collider->creationOrder() < e1->collider->creationOrder();
+    pair.ea = zeroFirst ? e0 : e1;
+    pair.eb = zeroFirst ? e1 : e0;
+    pair.a = pair.ea->collider->creationOrder();
+    pair.b = pair.eb->collider->creationOrder();
+    pair.aIsBody0 = zeroFirst;
+    pair.manifold = manifold;
+    pair.minDistance = minDistance;
+    currentPairs.push_back(pair);
+  }
+  std::sort(currentPairs.begin(), currentPairs.end());
+  // One record per collider pair (a pair may have several manifolds), touching or kept so.
+  size_t kept = 0;
+  for (size_t i = 0; i < currentPairs.size(); ++i) {
+    ContactPair& pair = currentPairs[i];
+    if (kept > 0 && currentPairs[kept - 1].SameAs(pair)) {
+      currentPairs[kept - 1].minDistance = std::min(currentPairs[kept - 1].minDistance, pair.minDistance);
+      continue;
+    }
+    currentPairs[kept++] = pair;
+  }
+  currentPairs.resize(kept);
+  std::erase_if(currentPairs, [&](const ContactPair& pair) {
+    return pair.minDistance > kEnterDistance && !std::binary_search(previousPairs.begin(), previousPairs.end(), pair);
+  });
+
+  events.clear();
+  auto kindOf = [](const ContactPair& pair, bool enter) {
+    const bool trigger = pair.ea->collider->isTrigger() || pair.eb->collider->isTrigger();
+    if (trigger) return enter ? ContactEvent::TriggerEnter : ContactEvent::TriggerExit;
+    return enter ? ContactEvent::CollisionEnter : ContactEvent::CollisionExit;
+  };
+  for (const ContactPair& pair : previousPairs) {
+    if (std::binary_search(currentPairs.begin(), currentPairs.end(), pair)) continue;
+    ContactEvent event;
+    event.kind = kindOf(pair, false);
+    event.a = pair.ea->collider;
+    event.b = pair.eb->collider;
+    if (pair.ea->body) event.velocityA = VelocityOf(*pair.ea->body);
+    if (pair.eb->body) event.velocityB = VelocityOf(*pair.eb->body);
+    events.push_back(event);
+  }
+  for (const ContactPair& pair : currentPairs) {
+    if (std::binary_search(previousPairs.begin(), previousPairs.end(), pair)) continue;
+    ContactEvent event;
+    event.kind = kindOf(pair, true);
+    event.a = pair.ea->collider;
+    event.b = pair.eb->collider;
+    event.velocityA = VelocityOf(*pair.ea->body);
+    event.velocityB = VelocityOf(*pair.eb->body);
+    FillContacts(event, pair);
+    events.push_back(event);
+  }
+  previousPairs.swap(currentPairs);
+  for (ContactPair& pair : previousPairs) pair.manifold = nullptr;  // not valid past this step
+}
+
+namespace {
+
+// Every component of `object`, then of the rigid body's object when that is another one. The
+// object or the other side may go away inside a callback: both are re-checked before each call.
+template <class Call>
+void Tell(Collider& self, const Ref<Collider>& other, Call call) {
+  Ref<GameObject> targets[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody* rigidbody = self.attachedRigidbody(); rigidbody && &rigidbody->gameObject() != &self.gameObject())
+    targets[1] = &rigidbody->gameObject();
+  for (const Ref<GameObject>& target : targets) {
+    for (size_t i = 0;; ++i) {
+      GameObject* object = target.Get();
+      Collider* otherCollider = other.Get();
+      if (!object || !otherCollider || i >= object->components().size()) break;
+      call(*object->components()[i], *otherCollider);
+    }
+  }
+}
+
+void Deliver(const ContactEvent& event, bool sideA) {
+  const Ref<Collider>& selfRef = sideA ? event.a : event.b;
+  const Ref<Collider>& otherRef = sideA ? event.b : event.a;
+  Collider* self = selfRef.Get();
+  Collider* other = otherRef.Get();
+  if (!self || !other) return;
+  switch (event.kind) {
+    case ContactEvent::TriggerEnter:
+      Tell(*self, otherRef, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+      return;
+    case ContactEvent::TriggerExit:
+      Tell(*self, otherRef, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+      return;
+    default: break;
+  }
+  Collision collision;
+  collision.collider = other;
+  collision.gameObject = &other->gameObject();
+  collision.transform = &other->transform();
+  collision.rigidbody = other->attachedRigidbody();
+  collision.relativeVelocity = sideA ? event.velocityB - event.velocityA : event.velocityA - event.velocityB;
+  collision.contactCount = event.count;
+  for (size_t i = 0; i < static_cast<size_t>(event.count); ++i) {
+    collision.contacts[i].point = event.points[i];
+    collision.contacts[i].normal = sideA ? event.normals[i] : -event.normals[i];
+    collision.contacts[i].separation = event.separations[i];
+    collision.contacts[i].thisCollider = self;
+    collision.contacts[i].otherCollider = other;
+  }
+  if (event.kind == ContactEvent::CollisionEnter)
+    Tell(*self, otherRef, [&](Component& c, Collider&) { c.OnCollisionEnter(collision); });
+  else
+    Tell(*self, otherRef, [&](Component& c, Collider&) { c.OnCollisionExit(collision); });
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Dispatch() {
+  if (events.empty()) return;
+  dispatching = true;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const ContactEvent event = events[i];
+    const bool enter = event.kind == ContactEvent::CollisionEnter || event.kind == ContactEvent::TriggerEnter;
+    // An earlier callback may have disabled one of the two: then the contact is simply gone.
+    auto live = [&] {
+      const Collider* a = event.a.Get();
+      const Collider* b = event.b.Get();
+      return a && b && (!enter || (a->entry_ && b->entry_));
+    };
+    if (!live()) continue;
+    Deliver(event, true);
+    if (!live()) continue;
+    Deliver(event, false);
+  }
+  events.clear();
+  dispatching = false;
+}
+
+// ---------------------------------------------------------------- settings
+
+void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+  Impl& impl = *impl_;
+  if (&a == &b) return;
+  const ObjectId ia = a.Id(), ib = b.Id();
+  auto it = std::find_if(impl.ignored.begin(), impl.ignored.end(), [&](const Impl::IgnoredPair& p) {
+    return (p.a == ia && p.b == ib) || (p.a == ib && p.b == ia);
+  });
+  if (ignore == (it != impl.ignored.end())) return;
+  if (ignore) impl.ignored.push_back({ia, ib});
+  else impl.ignored.erase(it);
+
+  ColliderEntry* ea = a.entry_;
+  ColliderEntry* eb = b.entry_;
+  if (!ea || !eb) return;
+  if (ignore) {
+    std::erase_if(impl.previousPairs, [&](const ContactPair& p) {
+      return (p.ea == ea && p.eb == eb) || (p.ea == eb && p.eb == ea);
+    });
+  }
+  BodyEntry* ba = ea->body;
+  BodyEntry* bb = eb->body;
+  if (!ba || !bb || ba == bb || !ba->inWorld || !bb->inWorld) return;
+  if (!ignore) {
+    // Bullet looks for new pairs only among bodies that move: enter the world again.
+    impl.MarkDirty(*ba);
+    return;
+  }
+  btBroadphaseProxy* pa = ba->object->getBroadphaseHandle();
+  btBroadphaseProxy* pb = bb->object->getBroadphaseHandle();
+  btOverlappingPairCache* cache = impl.world.getPairCache();
+  if (ba->members.size() == 1 && bb->members.size() == 1) {
+    cache->removeOverlappingPair(pa, pb, &impl.dispatcher);
+  } else if (btBroadphasePair* pair = cache->findPair(pa, pb)) {
+    // Other colliders of these bodies may still touch: only the contacts are thrown away.
+    cache->cleanOverlappingPair(*pair, &impl.dispatcher);
+  }
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return impl_->Ignored(a, b); }
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+    Log::Error("IgnoreLayerCollision: layers must lie between 0 and 31 (got " + std::to_string(layer1) + " and " +
+               std::to_string(layer2) + ")");
+    return;
+  }
+  if (GetIgnoreLayerCollision(layer1, layer2) == ignore) return;
+  auto set = [&](int row, int column) {
+    uint32_t& bits = impl_->layerCollides[static_cast<size_t>(row)];
+    if (ignore) bits &= ~(1u << column);
+    else bits |= 1u << column;
+  };
+  set(layer1, layer2);
+  set(layer2, layer1);
+  for (auto& body : impl_->bodies) impl_->MarkDirty(*body);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+  return !((impl_->layerCollides[static_cast<size_t>(layer1)] >> layer2) & 1u);
+}
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  impl_->world.setGravity(ToBt(gravity));
+  // Bullet hands the new gravity to awake bodies only.
+  for (auto& body : impl_->bodies) impl_->ApplySettings(*body);
+}
+
+bool PhysicsWorld::queriesHitTriggers() const { return impl_->queriesHitTriggers; }
+void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
+
+}  // namespace rg

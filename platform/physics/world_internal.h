@@ -1,0 +1,235 @@
+// Inside the physics layer only: the Bullet side of colliders and rigid bodies. Not part of the
+// public headers; the vehicle package reaches Bullet through bullet_access.h instead.
+#pragma once
+
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace rg::detail {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vec3& position, const Quat& rotation) {
+  return btTransform(ToBt(rotation), ToBt(position));
+}
+
+struct BodyEntry;
+
+// A primitive collider as it stands in the world now (from its transform, not from Bullet).
+struct Geometry {
+  ColliderKind kind = ColliderKind::Box;
+  Vec3 center{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 halfExtents{0.0f};  // box
+  float radius = 0.0f;     // sphere, capsule
+  float halfSegment = 0.0f;  // capsule: half the distance between the cap centres
+  int axis = 1;              // capsule
+};
+Geometry GeometryOf(const Collider& collider);
+bool IsPrimitive(ColliderKind kind);
+Vec3 ClosestPointOn(const Geometry& geometry, const Vec3& point);
+
+struct ColliderEntry {
+  PhysicsWorld::Impl* world = nullptr;
+  Collider* collider = nullptr;
+  Transform* transform = nullptr;
+  Rigidbody* owner = nullptr;  // nearest rigid body in the simulation on the object or above
+  BodyEntry* body = nullptr;   // the Bullet body that carries the shape; nullptr without shape
+  int child = 0;               // index among the body's members (its compound child)
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;  // the triangles of a mesh shape
+  std::vector<float> heights;            // the samples a heightfield shape reads
+  btTransform shapeOffset = btTransform::getIdentity();  // where Bullet's shape origin sits
+  Vec3 builtScale{1.0f};
+  uint64_t stamp = 0;
+  size_t index = 0;  // in the world's list
+  int layer = 0;
+  bool pending = false;
+  bool shapeDirty = true;
+};
+
+struct BodyEntry {
+  PhysicsWorld::Impl* world = nullptr;
+  Rigidbody* rigidbody = nullptr;  // nullptr: a lone collider (static, trigger, mesh)
+  Transform* transform = nullptr;  // the placement the body follows
+  std::unique_ptr<btRigidBody> object;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderEntry*> members;
+  btTransform offset = btTransform::getIdentity();  // Bullet's body frame in the transform's frame
+  uint64_t stamp = 0;
+  btVector3 startVelocity{0, 0, 0};
+  btVector3 lastAabbMin{0, 0, 0}, lastAabbMax{0, 0, 0};
+  size_t index = 0;
+  bool inWorld = false;
+  bool dirty = false;  // waiting in the world's list of bodies to rebuild
+  bool built = false;  // Bullet has seen this body once (its starting velocity is set)
+  bool dynamic = false;
+  bool kinematic = false;  // kinematic rigid body, or a trigger/mesh riding on a rigid body
+  bool trigger = false;
+  // Pushes waiting for the next step.
+  btVector3 force{0, 0, 0}, impulse{0, 0, 0}, torque{0, 0, 0}, torqueImpulse{0, 0, 0};
+  btVector3 angularAcceleration{0, 0, 0}, angularVelocityChange{0, 0, 0};
+  bool forced = false;
+  bool moveToPosition = false, moveToRotation = false;
+  Vec3 movePosition{0.0f};
+  Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  Rigidbody* Owner() const;  // the rigid body this body belongs to or rides on
+  ColliderEntry* MemberForPart(int part) const;
+};
+
+// A collider pair in contact, by creation order (a < b).
+struct ContactPair {
+  uint64_t a = 0, b = 0;
+  ColliderEntry* ea = nullptr;
+  ColliderEntry* eb = nullptr;
+  const btPersistentManifold* manifold = nullptr;
+  bool aIsBody0 = true;
+  float minDistance = 0.0f;
+  bool operator<(const ContactPair& o) const { return a != o.a ? a < o.a : b < o.b; }
+  bool SameAs(const ContactPair& o) const { return a == o.a && b == o.b; }
+};
+
+struct ContactEvent {
+  enum Kind : uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
+  Kind kind = CollisionEnter;
+  Ref<Collider> a, b;
+  Vec3 velocityA{0.0f}, velocityB{0.0f};
+  int count = 0;
+  std::array<Vec3, 4> points{};
+  std::array<Vec3, 4> normals{};  // from b toward a
+  std::array<float, 4> separations{};
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(PhysicsWorld::Impl& world) : world_(world) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+
+ private:
+  PhysicsWorld::Impl& world_;
+};
+
+inline BodyEntry* BodyOf(const btCollisionObject* object) {
+  return object ? static_cast<BodyEntry*>(object->getUserPointer()) : nullptr;
+}
+inline BodyEntry* BodyOf(const btBroadphaseProxy* proxy) {
+  return BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+}  // namespace rg::detail
+
+namespace rg {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Engine& engine);
+  ~Impl();
+
+  // Registration, from the components.
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void ColliderChanged(detail::ColliderEntry& entry, bool shape);
+  void ForgetCollider(const Collider& collider);
+  void AddRigidbody(Rigidbody& rigidbody);
+  void RemoveRigidbody(Rigidbody& rigidbody);
+  void RigidbodyRebuild(detail::BodyEntry& body);
+  void ApplySettings(detail::BodyEntry& body);
+  void MarkForced(detail::BodyEntry& body);
+  void MarkPending(detail::ColliderEntry& entry);
+  Vec3 CenterOfMass(const detail::BodyEntry& body) const;
+
+  // Bringing Bullet up to date with the scene.
+  void Sync(bool forStep);
+  void CheckMoved(detail::BodyEntry& body, bool forStep, bool checkLayers);
+  void ResolveStructure();
+  void BuildShape(detail::ColliderEntry& entry);
+  Rigidbody* FindOwner(const detail::ColliderEntry& entry) const;
+  void Attach(detail::ColliderEntry& entry, detail::BodyEntry* body);
+  void Detach(detail::ColliderEntry& entry);
+  bool PoseChanged(const detail::BodyEntry& body) const;
+  detail::BodyEntry* NewBody(Rigidbody* rigidbody, Transform& transform);
+  void DestroyBody(detail::BodyEntry& body);
+  void MarkDirty(detail::BodyEntry& body);
+  void Rebuild(detail::BodyEntry& body);
+  btTransform RelativePose(const detail::BodyEntry& body, const detail::ColliderEntry& entry) const;
+  btTransform FramePose(const detail::BodyEntry& body) const;
+  void Teleport(detail::BodyEntry& body);
+  void RemoveFromWorld(detail::BodyEntry& body);
+  void WakeAround(const btVector3& aabbMin, const btVector3& aabbMax);
+  uint32_t FilterMask(uint32_t layerBits) const;
+
+  // The step.
+  void ApplyPending(float dt);
+  void WriteBack();
+  void TrackContacts();
+  void Dispatch();
+  void PurgePairs(const detail::ColliderEntry* entry);
+
+  bool MayTouch(const detail::BodyEntry& a, const detail::BodyEntry& b) const;
+  bool MembersMayTouch(const detail::ColliderEntry& a, const detail::ColliderEntry& b) const;
+  bool Ignored(const Collider& a, const Collider& b) const;
+  bool HitsTriggers(QueryTriggerInteraction triggers) const {
+    return triggers == QueryTriggerInteraction::Collide ||
+           (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+  }
+  Vec3 ClosestPointOnBody(const detail::BodyEntry& body, const Vec3& point) const;
+  static detail::BodyEntry* EntryOf(const Rigidbody& rigidbody) { return rigidbody.body_; }
+
+  Engine& engine;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  detail::PairFilter filter{*this};
+  btEmptyShape emptyShape;
+  btSphereShape probeSphere{1.0f};
+  btCollisionObject probe;
+
+  std::vector<std::unique_ptr<detail::ColliderEntry>> colliders;
+  std::vector<std::unique_ptr<detail::BodyEntry>> bodies;
+  std::vector<detail::ColliderEntry*> pending;
+  std::vector<detail::BodyEntry*> dirtyBodies;
+  std::vector<detail::BodyEntry*> forcedBodies;
+  bool structureDirty = false;
+  uint64_t seenStamp = 0;
+  uint64_t seenLayerStamp = 0;
+
+  std::array<uint32_t, 32> layerCollides{};
+  struct IgnoredPair {
+    ObjectId a, b;
+  };
+  std::vector<IgnoredPair> ignored;
+
+  std::vector<detail::ContactPair> previousPairs, currentPairs;
+  std::vector<detail::ContactEvent> events;
+  bool dispatching = false;
+
+  bool queriesHitTriggers = true;
+  float dampingStep = 0.02f;  // the step length the bodies' damping was worked out for
+
+  // Actions (vehicles) riding on a body; they leave the world with it.
+  struct BoundAction {
+    detail::BodyEntry* body;
+    btActionInterface* action;
+  };
+  std::vector<BoundAction> actions;
+
+  // Scratch space of the queries, kept to avoid allocating per query.
+  std::vector<detail::BodyEntry*> foundBodies;
+  std::vector<detail::ColliderEntry*> foundColliders;
+  std::vector<detail::BodyEntry*> rebuildQueue;
+};
+
+}  // namespace rg

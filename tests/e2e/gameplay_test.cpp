@@ -1,0 +1,173 @@
+// The built game driven by scripts, read through its dump and its save file.
+#include "platform/io/files.h"
+#include "tests/support/run_game.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::json;
+using testing_support::RunGame;
+
+namespace {
+
+class Play : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing_support::MakeTempDir("rg-e2e"); }
+  void TearDown() override { testing_support::RemoveTree(dir_); }
+
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Script(const std::string& text) {
+    const std::string path = File("script" + std::to_string(++scripts_) + ".txt");
+    rg::WriteFileAtomic(path, text);
+    return path;
+  }
+  // Runs a script in the gameplay scene at `level`, with the dump written at the end.
+  testing_support::GameRun PlayLevel(int level, const std::string& script, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--headless", "--scene", "GamePlay", "--level", std::to_string(level),
+                                  "--data-dir", File("data"), "--script", Script(script), "--dump", File("dump.json")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunGame(args);
+  }
+  Json Dump() const { return Json::parse(rg::ReadTextFile(File("dump.json")).value_or("null")); }
+  Json Save() const { return Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null")); }
+  static const Json* Object(const Json& dump, const std::string& path) {
+    for (const Json& o : dump["objects"])
+      if (o["path"] == path) return &o;
+    return nullptr;
+  }
+  static bool Shown(const Json& dump, const std::string& path) {
+    const Json* o = Object(dump, path);
+    return o && (*o)["activeInHierarchy"].get<bool>();
+  }
+
+  std::string dir_;
+  int scripts_ = 0;
+};
+
+TEST_F(Play, ALevelWonByItsReports) {
+  const auto run = PlayLevel(2,
+                             "frames 2\n"
+                             "click /Canvas/StartingPanel/OkayBtn\n"
+                             "send /Demo TaskComplete   # the first beacon\n"
+                             "wait 1\n"
+                             "dump " + File("middle.json") + "\n"
+                             "send /Demo TaskComplete\n"
+                             "wait 4\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Level 2 won"), std::string::npos) << run.out;
+
+  const Json middle = Json::parse(rg::ReadTextFile(File("middle.json")).value_or("null"));
+  EXPECT_EQ(middle["controller"]["FinishCount"], 2);
+  EXPECT_EQ(middle["game"]["Objectives"], 1);
+  EXPECT_FALSE(Shown(middle, "/Level2/FinishPoint1")) << "a reached beacon is retired";
+  EXPECT_FALSE(Shown(middle, "/Canvas/LevelComplete"));
+
+  const Json dump = Dump();
+  EXPECT_EQ(dump["scene"], "GamePlay");
+  EXPECT_EQ(dump["timeScale"], 0.0) << "the scene freezes behind the result panels";
+  EXPECT_TRUE(Shown(dump, "/Canvas/LevelComplete"));
+  EXPECT_EQ((*Object(dump, "/Canvas/LevelRewardPnl/LevelCoins"))["ui"]["text"], "1000");
+  EXPECT_EQ((*Object(dump, "/Canvas/CurrentLevelTxt"))["ui"]["text"], "2/20");
+  EXPECT_EQ(Object(dump, "/Level1"), nullptr) << "the other levels' worlds are gone";
+  EXPECT_EQ(dump["controller"]["levels"].size(), 20u);
+
+  const Json save = Save();
+  EXPECT_EQ(save["Level"], 1) << "winning level 2 while level 1 is the highest unlocked changes nothing";
+  EXPECT_EQ(save["Coins"], 1000);
+  EXPECT_EQ(save["LeaderPoints"], 1000);
+  EXPECT_EQ(dump["save"], save);
+}
+
+TEST_F(Play, ATimedLevelLostToItsCountdown) {
+  // Level 3 allows 41 seconds: the step that shows "00:00" comes 40 seconds in.
+  const auto run = PlayLevel(3,
+                             "frames 1\n"
+                             "wait 25\n"
+                             "dump " + File("warning.json") + "\n"
+                             "wait 20\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Level 3 lost"), std::string::npos) << run.out;
+  const Json warning = Json::parse(rg::ReadTextFile(File("warning.json")).value_or("null"));
+  EXPECT_EQ((*Object(warning, "/Canvas/Timer/Timer_txt"))["ui"]["text"], "00:15");
+  EXPECT_TRUE(Shown(warning, "/SFXController/CountDown"));
+
+  const Json dump = Dump();
+  EXPECT_EQ((*Object(dump, "/Canvas/Timer/Timer_txt"))["ui"]["text"], "00:00");
+  EXPECT_EQ(dump["game"]["GameStatus"], "Loose");
+  EXPECT_TRUE(Shown(dump, "/Canvas/LevelFailed"));
+  EXPECT_EQ((*Object(dump, "/Canvas/LevelRewardPnl/LevelCoins"))["ui"]["text"], "0");
+  const Json save = Save();
+  EXPECT_EQ(save["Level"], 1);
+  EXPECT_EQ(save["Coins"], 0);
+}
+
+TEST_F(Play, TheSoundToggleIsSavedAndAppliedNextTime) {
+  auto run = PlayLevel(1, "frames 2\nclick /Canvas/StartingPanel/OkayBtn\ntoggle /Canvas/DhumDhum off\nframes 2\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Save()["Sound"], false);
+  EXPECT_EQ(Dump()["audioPaused"], true);
+
+  run = PlayLevel(1, "frames 2\n");  // a new process reads the saved setting
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json dump = Dump();
+  EXPECT_EQ(dump["audioPaused"], true);
+  EXPECT_EQ((*Object(dump, "/Canvas/DhumDhum"))["ui"]["isOn"], false);
+}
+
+TEST_F(Play, ABadLineStopsTheRunWithItsNumber) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"frames 1\n\nfly away\n", "script:3: unknown command 'fly'"},
+      {"frames x\n", "script:1: bad number of frames"},
+      {"# comment\nclick /Canvas/Nowhere\n", "script:2: no object at /Canvas/Nowhere"},
+      {"frames 2\nclick /Canvas/LevelComplete/NextBtn\n", "script:2: /Canvas/LevelComplete/NextBtn is not active"},
+      {"frames 2\nclick /Canvas/PauseBtn\n", "covered by /Canvas/StartingPanel"},
+      {"send /Demo Fly\n", "script:1: nothing at /Demo takes the message Fly"},
+      {"toggle /Canvas/DhumDhum maybe\n", "script:1: expected on or off"},
+      {"key Banana down\n", "script:1: unknown key 'Banana'"},
+  };
+  for (const Case& c : cases) {
+    const auto run = PlayLevel(1, c.script);
+    EXPECT_EQ(run.exitCode, 2) << c.script;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << " gave: " << run.err;
+  }
+}
+
+TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
+  const auto recorded = PlayLevel(1,
+                                  "frames 3\n"
+                                  "click /Canvas/StartingPanel/OkayBtn\n"
+                                  "axis Horizontal 0.5\n"
+                                  "press Jump\n"
+                                  "frames 5\n"
+                                  "release Jump\n"
+                                  "toggle /Canvas/DhumDhum off\n"
+                                  "send /Demo TaskComplete\n"
+                                  "wait 5\n",
+                                  {"--record", File("session.json")});
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  Json original = Dump();
+  const auto replay = RunGame({"--headless", "--replay", File("session.json"), "--dump", File("dump.json")});
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  Json replayed = Dump();
+  // The save's path differs (a replay gets a folder of its own); everything else is the same.
+  EXPECT_EQ(original["objects"], replayed["objects"]);
+  EXPECT_EQ(original["save"], replayed["save"]);
+  EXPECT_EQ(original["game"], replayed["game"]);
+  EXPECT_EQ(original["frame"], replayed["frame"]);
+  EXPECT_EQ(replay.exitCode, 0);
+  EXPECT_EQ(RunGame({"--replay", File("dump.json")}).exitCode, 2) << "a file that is no recording is refused";
+}
+
+TEST_F(Play, TheContentCheckPasses) {
+  const auto run = RunGame({"--check-content"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("GamePlay level 20: ok"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("content check: 0 blocking"), std::string::npos);
+}
+
+}  // namespace

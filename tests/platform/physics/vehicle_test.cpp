@@ -1,0 +1,101 @@
+#include "platform/packages/vehicle/car_controller.h"
+#include "tests/platform/physics/physics_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace rg;
+using namespace physics_test;
+using testing_support::TestWorld;
+
+namespace {
+
+struct CarScene {
+  explicit CarScene(TestWorld& world) {
+    Engine& engine = world.engine();
+    MakeGround(engine);
+    car = engine.CreateObject("Car");
+    car->transform().SetPosition({0.0f, 0.5f, 0.0f});
+    auto* chassis = car->AddComponent<BoxCollider>();
+    chassis->SetSize({1.8f, 0.6f, 4.0f});
+    chassis->SetCenter({0.0f, 0.6f, 0.0f});
+    body = AddBody(*car, 1000.0f);
+    controller = car->AddComponent<CarController>();
+    wheel = engine.CreateObject("WheelModel");
+    controller->wheelModels[CarController::FrontRight] = &wheel->transform();
+    world.Seconds(1.0);  // settle on the suspension
+  }
+  float Heading() const { return car->transform().eulerAngles().y; }
+
+  GameObject* car;
+  Rigidbody* body;
+  CarController* controller;
+  GameObject* wheel;
+};
+
+TEST(CarController, RestsOnItsWheelsAndDrivesForward) {
+  TestWorld world;
+  CarScene scene(world);
+  EXPECT_EQ(scene.controller->wheelsOnGround(), 4);
+  const float restHeight = scene.car->transform().position().y;
+  EXPECT_GT(restHeight, 0.05f) << "held up by the suspension, not lying on the chassis";
+  EXPECT_NEAR(scene.controller->currentSpeed(), 0.0f, 0.5f);
+  const Vec3 wheelAt = scene.wheel->transform().position();
+  EXPECT_NEAR(wheelAt.x, 0.8f, 0.05f);
+  EXPECT_NEAR(wheelAt.y, 0.4f, 0.05f) << "the wheel model sits on the ground by its radius";
+
+  scene.controller->Move(0.0f, 1.0f, 0.0f, 0.0f);
+  world.Seconds(3.0);
+  EXPECT_GT(scene.controller->currentSpeed(), 30.0f);
+  EXPECT_GT(scene.car->transform().position().z, 10.0f);
+  EXPECT_NEAR(scene.car->transform().position().x, 0.0f, 0.3f);
+}
+
+TEST(CarController, SteersTheWaySteeringPoints) {
+  for (const float steering : {1.0f, -1.0f}) {
+    TestWorld world;
+    CarScene scene(world);
+    scene.controller->Move(steering, 0.6f, 0.0f, 0.0f);
+    world.Seconds(2.0);
+    EXPECT_NEAR(scene.controller->currentSteerAngle(), steering * 25.0f, 1e-4f);
+    const float turned = DeltaAngle(0.0f, scene.Heading());
+    EXPECT_GT(turned * steering, 10.0f) << "steering " << steering << " turned " << turned;
+  }
+}
+
+TEST(CarController, FootbrakeStopsThenReverses) {
+  TestWorld world;
+  CarScene scene(world);
+  scene.controller->Move(0.0f, 1.0f, 0.0f, 0.0f);
+  world.Seconds(2.0);
+  const float cruising = scene.controller->currentSpeed();
+  ASSERT_GT(cruising, 20.0f);
+  scene.controller->Move(0.0f, 0.0f, -1.0f, 0.0f);
+  world.Seconds(0.5);
+  EXPECT_LT(scene.controller->currentSpeed(), cruising - 10.0f) << "braking";
+  world.Seconds(4.0);
+  EXPECT_LT(scene.controller->currentSpeed(), -3.0f) << "then backing up";
+
+  scene.controller->Move(0.0f, 0.0f, 0.0f, 1.0f);
+  world.Seconds(3.0);
+  EXPECT_NEAR(scene.controller->currentSpeed(), 0.0f, 1.0f) << "the handbrake holds it";
+}
+
+TEST(CarController, OutOfRangeControlsAreCutAndARebuiltBodyIsFollowed) {
+  TestWorld world;
+  CarScene scene(world);
+  scene.controller->Move(5.0f, 7.0f, 3.0f, NAN);  // footbrake above 0 means none
+  EXPECT_NEAR(scene.controller->currentSteerAngle(), 0.0f, 1e-6f) << "applied at the next step";
+  world.Frame();
+  EXPECT_NEAR(scene.controller->currentSteerAngle(), 25.0f, 1e-4f);
+
+  scene.controller->Move(0.0f, 1.0f, 0.0f, 0.0f);
+  scene.body->SetEnabled(false);
+  world.Frames(5);
+  EXPECT_EQ(scene.controller->wheelsOnGround(), 0) << "no body, no vehicle";
+  scene.body->SetEnabled(true);
+  world.Seconds(2.0);
+  EXPECT_EQ(scene.controller->wheelsOnGround(), 4);
+  EXPECT_GT(scene.controller->currentSpeed(), 10.0f);
+}
+
+}  // namespace
