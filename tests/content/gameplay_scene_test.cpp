@@ -1,0 +1,70 @@
+// The real gameplay scene, as the game builds it from its level data.
+#include "content/scenes/gameplay_scene.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/orv_game_controller.h"
+#include "game/persistence/save_data.h"
+#include "platform/physics/physics.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace rg;
+
+namespace {
+
+struct GameplayScene : testing_support::TestWorld {
+  explicit GameplayScene(int level) {
+    // The game state lives for the process: each scene starts from a fresh one.
+    GameManager& game = GameManager::Instance();
+    game.Initialized = false;
+    game.GameStatus.reset();
+    game.Objectives = 0;
+    game.CurrentLevel = level;
+    game.CurrentPlayer = 1;
+    SaveData::Instance.reset();
+    engine().scenes().Register("GamePlay", content::BuildGameplayScene);
+    engine().scenes().LoadScene("GamePlay");
+    Frames(2);
+  }
+};
+
+TEST(GameplayScene, AFinishPointReportsWhenThePlayersBodyEntersIt) {
+  GameplayScene world(1);
+  Engine& engine = world.engine();
+  GameObject* body = engine.Find("/PlayerBody1");
+  GameObject* marker = engine.Find("/Level1/FinishPoint1");
+  ASSERT_TRUE(body && marker);
+  ASSERT_EQ(GameManager::Instance().Objectives, 1);
+
+  // Something else walking through the beacon does not count.
+  GameObject* crate = engine.Find("/Level1/SupplyCrate1");
+  ASSERT_TRUE(crate);
+  crate->transform().SetPosition(marker->transform().position());
+  world.Frames(5);
+  EXPECT_EQ(GameManager::Instance().Objectives, 1);
+
+  body->transform().SetPosition(marker->transform().position() - Vec3(0, 1, 0));
+  world.Frames(5);
+  EXPECT_EQ(GameManager::Instance().Objectives, 0);
+  world.Seconds(4);
+  EXPECT_TRUE(engine.FindByPath("/Canvas/LevelComplete")->activeInHierarchy());
+  EXPECT_EQ(SaveData::Instance->Level, 2);
+}
+
+TEST(GameplayScene, EveryLevelKeepsOnlyItsOwnWorld) {
+  for (int level : {1, 7, 20}) {
+    GameplayScene world(level);
+    Engine& engine = world.engine();
+    for (int other = 1; other <= 20; ++other) {
+      const GameObject* root = engine.FindByPath("/Level" + std::to_string(other));
+      EXPECT_EQ(root != nullptr, other == level) << "level " << level << " keeps Level" << other;
+    }
+    const GameObject* spawn = engine.Find("/SpawnPoint" + std::to_string(level));
+    const GameObject* body = engine.Find("/PlayerBody1");
+    ASSERT_TRUE(spawn && body);
+    EXPECT_LT(Distance(body->transform().position(), spawn->transform().position()), 0.5f);
+    EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << world.log().Joined();
+  }
+}
+
+}  // namespace
