@@ -76,7 +76,7 @@ void Orv_GameController::Init() {
     // Only a broken menu or content can get here; the scene stays up so that the player can
     // still leave it.
     rg::Log::Error("Level " + std::to_string(currentLevel) + " is not in this scene (it has " +
-                   std::to_string(std::min(Levels.size(), SpawnPoints.size())) + " levels with spawn points)");
+                   std::to_string(Levels.size()) + " levels)");
   }
   SpawnPlayer();
   InitializeLevel();
@@ -91,9 +91,7 @@ void Orv_GameController::InitializeGame() { session::InitializeGame(); }
 void Orv_GameController::SpecifyCurrentLevel() { currentLevel = GameManager::Instance().CurrentLevel; }
 
 const Level_Data* Orv_GameController::PlayedLevel() const {
-  if (currentLevel < 1 || currentLevel > static_cast<int>(Levels.size()) ||
-      currentLevel > static_cast<int>(SpawnPoints.size()))
-    return nullptr;
+  if (currentLevel < 1 || currentLevel > static_cast<int>(Levels.size())) return nullptr;
   return &Levels[static_cast<size_t>(currentLevel - 1)];
 }
 
@@ -108,7 +106,11 @@ void Orv_GameController::SpawnPlayer() {
                    std::to_string(PlayerBody.size()) + " characters)");
     return;
   }
-  if (const rg::GameObject* spawn = SpawnPoints[static_cast<size_t>(currentLevel - 1)].Get())
+  // A level without its spawn marker is still played, from wherever the body stands.
+  const rg::GameObject* spawn =
+      currentLevel <= static_cast<int>(SpawnPoints.size()) ? SpawnPoints[static_cast<size_t>(currentLevel - 1)].Get()
+                                                           : nullptr;
+  if (spawn)
     PlaceAt(body->transform(), spawn->transform());
   else
     rg::Log::Error("Level " + std::to_string(currentLevel) + " has no spawn point");

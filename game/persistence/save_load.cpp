@@ -52,7 +52,7 @@ std::string Orv_SaveLoad::HashGenerator(const std::string& saveContent) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
   if (EVP_Digest(saveContent.data(), saveContent.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
-    // An empty digest never matches, so a failure here can only cost a reset, never a false pass.
+    // The load treats an empty digest as a mismatch: a failure here costs a reset, never a false pass.
     rg::Log::Error("SHA-256 is not available: the save file cannot be verified");
     return {};
   }
@@ -94,7 +94,8 @@ void Orv_SaveLoad::LoadProgress() {
   if (!text || !CurrentRecord().OverwriteFromJson(*text, &error)) {
     KeepDamagedFile(path, error);
     ResetProgress();
-  } else if (CurrentDigest() != SaveData::Instance->hashOfSaveData) {
+  } else if (const std::string digest = CurrentDigest(); digest.empty() || digest != SaveData::Instance->hashOfSaveData) {
+    // An empty digest (SHA-256 unavailable) must not let a file without one pass.
     ResetProgress();
   }
   rg::Log::Info("Game Load Successful --> " + path);
