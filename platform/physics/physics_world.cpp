@@ -172,12 +172,9 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
   if (BodyEntry* body = entry->body) {
     const bool bodyStays = body->rigidbody || body->members.size() > 1;
     Detach(*entry);
-    // The shape goes with the entry: a body that still holds it must not wait for the next sync.
-    if (bodyStays) {
-      EraseValue(dirtyBodies, body);
-      body->dirty = false;
-      Rebuild(*body);
-    }
+    // The shape goes with the entry. A body that still holds it leaves Bullet's world until
+    // the next sync rebuilds it without; out of the world nothing reads its shape.
+    if (bodyStays) RemoveFromWorld(*body);
   }
   const size_t index = entry->index;
   colliders[index] = std::move(colliders.back());
@@ -217,10 +214,12 @@ void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& rigidbody) {
     MarkPending(*member);
   }
   body->members.clear();
-  for (auto& entry : colliders)
-    if (entry->owner == &rigidbody) {
-      entry->owner = nullptr;
-      MarkPending(*entry);
+  // Colliders that ride on this body (triggers, meshes) sit below it; one moved away since the
+  // last sync is looked at again by that move anyway.
+  for (Collider* collider : rigidbody.gameObject().GetComponentsInChildren<Collider>())
+    if (collider->entry_ && collider->entry_->owner == &rigidbody) {
+      collider->entry_->owner = nullptr;
+      MarkPending(*collider->entry_);
     }
   DestroyBody(*body);
 }
@@ -273,6 +272,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& body) {
 }
 
 void PhysicsWorld::Impl::WakeAround(const btVector3& aabbMin, const btVector3& aabbMax) {
+  if (unloading) return;  // everything around is going too
   struct Waker : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
       auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -582,11 +582,13 @@ void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLay
   Teleport(body);
 }
 
-// Queries and steps come here first. Nothing to do is the common case, told by two stamps: no
-// transform and no layer changed anywhere since the last look.
+// Queries and steps come here first. For a query, nothing to do is the common case, told by two
+// stamps: no transform and no layer changed anywhere since the last look. A step always looks,
+// to note the velocities its contacts will report.
 void PhysicsWorld::Impl::Sync(bool forStep) {
-  const bool layers = forStep || GameObject::anyLayerChangeStamp() != seenLayerStamp;
-  if (!layers && !structureDirty && Transform::anyChangeStamp() == seenStamp) return;
+  unloading = false;
+  const bool layers = GameObject::anyLayerChangeStamp() != seenLayerStamp;
+  if (!forStep && !layers && !structureDirty && Transform::anyChangeStamp() == seenStamp) return;
   for (size_t i = 0; i < bodies.size(); ++i) CheckMoved(*bodies[i], forStep, layers);
   if (structureDirty) ResolveStructure();
   seenStamp = Transform::anyChangeStamp();
@@ -594,6 +596,8 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(false); }
+
+void PhysicsWorld::BeforeSceneUnload() { impl_->unloading = true; }
 
 // ---------------------------------------------------------------- the step
 
@@ -843,7 +847,6 @@ void Deliver(const ContactEvent& event, bool sideA) {
 
 void PhysicsWorld::Impl::Dispatch() {
   if (events.empty()) return;
-  dispatching = true;
   for (size_t i = 0; i < events.size(); ++i) {
     const ContactEvent event = events[i];
     const bool enter = event.kind == ContactEvent::CollisionEnter || event.kind == ContactEvent::TriggerEnter;
@@ -859,7 +862,6 @@ void PhysicsWorld::Impl::Dispatch() {
     Deliver(event, false);
   }
   events.clear();
-  dispatching = false;
 }
 
 // ---------------------------------------------------------------- settings

@@ -27,6 +27,7 @@ class PhysicsWorld final : public EngineSystem {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void FixedStep(float dt) override;
+  void BeforeSceneUnload() override;
 
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                QueryTriggerInteraction triggers);

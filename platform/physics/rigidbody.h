@@ -1,4 +1,6 @@
 // A rigid body: makes its object (with the colliders on it and below it) move by physics.
+// Switched off (SetEnabled(false)) or on an inactive object it is out of the simulation, and its
+// colliders are static where they stand until it comes back.
 #pragma once
 
 #include "platform/core/component.h"

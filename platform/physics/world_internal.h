@@ -203,6 +203,7 @@ struct PhysicsWorld::Impl {
   std::vector<detail::BodyEntry*> dirtyBodies;
   std::vector<detail::BodyEntry*> forcedBodies;
   bool structureDirty = false;
+  bool unloading = false;  // between a scene's unload and the next look at the world
   uint64_t seenStamp = 0;
   uint64_t seenLayerStamp = 0;
 
@@ -214,7 +215,6 @@ struct PhysicsWorld::Impl {
 
   std::vector<detail::ContactPair> previousPairs, currentPairs;
   std::vector<detail::ContactEvent> events;
-  bool dispatching = false;
 
   bool queriesHitTriggers = true;
   float dampingStep = 0.02f;  // the step length the bodies' damping was worked out for

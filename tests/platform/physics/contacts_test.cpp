@@ -172,10 +172,11 @@ TEST(Contacts, CallbacksMayDestroyEitherSide) {
     GameObject* ball = MakeSphere(engine, "Ball", {static_cast<float>(i) * 3.0f, 0.6f, 0.0f});
     AddBody(*ball);
     auto* log = ball->AddComponent<ContactLog>();
+    // Each returns at once: the first one frees this very callback.
     log->onEnter = [&engine, ball, i](const Collision& c) {
-      if (i == 0) engine.DestroyImmediate(ball);  // itself, at once
-      if (i == 1) engine.Destroy(ball);           // itself, at the end of the frame
-      if (i == 2) c.collider->SetEnabled(false);  // the ground under everyone
+      if (i == 0) return engine.DestroyImmediate(ball);  // itself, at once
+      if (i == 1) return engine.Destroy(ball);           // itself, at the end of the frame
+      c.collider->SetEnabled(false);                     // the ground under everyone
     };
     balls.push_back(ball);
   }
