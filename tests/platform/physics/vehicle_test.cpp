@@ -1,4 +1,6 @@
+#include "platform/input/virtual_input.h"
 #include "platform/packages/vehicle/car_controller.h"
+#include "platform/packages/vehicle/car_user_control.h"
 #include "tests/platform/physics/physics_fixture.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,37 @@ TEST(CarController, OutOfRangeControlsAreCutAndARebuiltBodyIsFollowed) {
   world.Seconds(2.0);
   EXPECT_EQ(scene.controller->wheelsOnGround(), 4);
   EXPECT_GT(scene.controller->currentSpeed(), 10.0f);
+}
+
+// The driver reads the input layer at every step: the stick drives, pulled back it reverses,
+// the jump button holds the car, and switching the driver off lets go of everything.
+TEST(CarUserControl, DrivesTheCarFromTheVirtualAxes) {
+  TestWorld world;
+  CarScene scene(world);
+  auto* driver = scene.car->AddComponent<CarUserControl>();
+
+  VirtualInput::SetAxis("Vertical", 1.0f);
+  VirtualInput::SetAxis("Horizontal", -0.5f);
+  world.Seconds(2.0);
+  EXPECT_GT(scene.controller->currentSpeed(), 20.0f);
+  EXPECT_NEAR(scene.controller->currentSteerAngle(), -12.5f, 1e-3f);
+
+  VirtualInput::SetAxis("Horizontal", 0.0f);
+  VirtualInput::SetAxis("Vertical", -1.0f);
+  world.Seconds(5.0);
+  EXPECT_LT(scene.controller->currentSpeed(), -3.0f) << "braked, then backing up";
+
+  VirtualInput::SetAxis("Vertical", 0.0f);
+  VirtualInput::PressButton("Jump");
+  world.Seconds(3.0);
+  EXPECT_NEAR(scene.controller->currentSpeed(), 0.0f, 1.0f) << "the handbrake holds it";
+  VirtualInput::ReleaseButton("Jump");
+
+  VirtualInput::SetAxis("Vertical", 1.0f);
+  world.Frame();
+  driver->SetEnabled(false);
+  world.Seconds(2.0);
+  EXPECT_NEAR(scene.controller->currentSpeed(), 0.0f, 2.0f) << "nobody at the wheel";
 }
 
 }  // namespace
