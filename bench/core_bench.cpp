@@ -3,27 +3,9 @@
 // scene has warmed up; the steady state should allocate nothing.
 #include "platform/core/engine.h"
 
+#include "bench/allocation_counter.h"
+
 #include <benchmark/benchmark.h>
-
-// Counting allocations means replacing the global allocator; the checker cannot see that
-// the replacement pairs malloc and free itself.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace rg;
 
@@ -63,7 +45,7 @@ RG_REGISTER(Pulse)
 
 void ReportAllocations(benchmark::State& state, long long before) {
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_FrameOfComponents(benchmark::State& state) {
@@ -79,7 +61,7 @@ void BM_FrameOfComponents(benchmark::State& state) {
     }
   }
   for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (auto _ : state) engine.Step(1.0f / 60.0f);
   ReportAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * count);
@@ -92,7 +74,7 @@ void BM_MessageByName(benchmark::State& state) {
   GameObject* go = engine.CreateObject("Target");
   go->AddComponent<Idle>();
   auto* target = go->AddComponent<Spinner>();
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (auto _ : state) go->SendMessage("ApplyDamage", 20, SendMessageOptions::DontRequireReceiver);
   ReportAllocations(state, before);
   benchmark::DoNotOptimize(target->damage);
@@ -139,7 +121,7 @@ void BM_RoutineResumedPerFrame(benchmark::State& state) {
     pulses.push_back(pulse);
   }
   for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (auto _ : state) engine.Step(1.0f / 60.0f);
   ReportAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * count);

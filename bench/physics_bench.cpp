@@ -5,31 +5,14 @@
 // allocate through malloc and are not counted).
 #include "platform/physics/physics.h"
 
+#include "bench/allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-// Counting allocations means replacing the global allocator; the checker cannot see that
-// the replacement pairs malloc and free itself.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace rg;
 
@@ -136,7 +119,7 @@ void BM_Raycast_Layer(benchmark::State& state) {
   const std::vector<Ray> rays = Rays();
   Physics::SyncTransforms();
   size_t i = 0, hits = 0;
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (auto _ : state) {
     const Ray& ray = rays[i++ % rays.size()];
     RaycastHit hit;
@@ -144,7 +127,7 @@ void BM_Raycast_Layer(benchmark::State& state) {
     benchmark::DoNotOptimize(hit.point);
   }
   state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-  state.counters["allocs/ray"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs/ray"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Raycast_Layer);
@@ -204,7 +187,7 @@ void BM_Pile1000_Layer(benchmark::State& state) {
     }
     PhysicsWorld& world = engine->System<PhysicsWorld>();
     world.SyncTransforms();
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     state.ResumeTiming();
     for (int i = 0; i < kPileSteps; ++i) {
       world.FixedStep(kStep);
@@ -212,7 +195,7 @@ void BM_Pile1000_Layer(benchmark::State& state) {
       benchmark::DoNotOptimize(placed[static_cast<size_t>(i) % placed.size()]->position());
     }
     state.PauseTiming();
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
     engine.reset();
     state.ResumeTiming();
   }
