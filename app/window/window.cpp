@@ -1,0 +1,305 @@
+#include "app/window/window.h"
+
+#include "app/window/gl.h"
+#include "app/window/interface_renderer.h"
+#include "app/window/scene_renderer.h"
+#include "app/window/sdl_audio.h"
+#include "app/window/sdl_keys.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_input.h"
+#include "platform/ui/ui_system.h"
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace app {
+namespace {
+
+// Sticks rest a little off centre; within this share of their travel they read as still.
+constexpr float kStickDeadZone = 0.2f;
+constexpr float kTriggerPressed = 0.5f;
+// The right stick turns the view as a steady drag of this many units a frame at full tilt.
+constexpr float kLookSpeed = 1.0f;
+// Without a synchronised swap the loop would spin; frames are spaced at least this far apart.
+constexpr double kMinFrameSeconds = 1.0 / 240.0;
+
+float StickValue(Sint16 raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  if (std::abs(v) < kStickDeadZone) return 0.0f;
+  return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+}
+
+}  // namespace
+
+struct Window::State {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  // Made once the context exists, and gone before it goes.
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<InterfaceRenderer> interface;
+  Uint64 lastCounter = 0;
+  Uint64 frameStart = 0;
+  bool vsync = false;
+  std::vector<SDL_GameController*> pads;
+  // Fingers by SDL's id, in the input system's finger slots.
+  std::array<SDL_FingerID, rg::kMaxTouches> fingers{};
+  std::array<bool, rg::kMaxTouches> fingerUsed{};
+  // What the gamepads last told the game, so that only changes are passed on.
+  float axes[4] = {};
+  bool jump = false, fireButton = false, fireTrigger = false, firing = false;
+
+  ~State() {
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+    interface.reset();
+    scene.reset();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  int DrawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return std::max(w, 1);
+  }
+  int DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return std::max(h, 1);
+  }
+  // A window point (y down, in window units) as the game's screen point (pixels, y up).
+  rg::Vec2 ToScreen(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = static_cast<float>(DrawableWidth()) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(DrawableHeight()) / static_cast<float>(std::max(wh, 1));
+    return {x * sx, static_cast<float>(DrawableHeight()) - y * sy};
+  }
+  rg::Vec2 FingerToScreen(float nx, float ny) const {
+    return {nx * static_cast<float>(DrawableWidth()), (1.0f - ny) * static_cast<float>(DrawableHeight())};
+  }
+  int FingerSlot(SDL_FingerID id, bool claim) {
+    for (int i = 0; i < rg::kMaxTouches; ++i)
+      if (fingerUsed[i] && fingers[i] == id) return i;
+    if (!claim) return -1;
+    for (int i = 0; i < rg::kMaxTouches; ++i)
+      if (!fingerUsed[i]) {
+        fingerUsed[i] = true;
+        fingers[i] = id;
+        return i;
+      }
+    return -1;  // more fingers than the game follows: the extra ones are ignored
+  }
+
+  void Axis(int index, const char* name, float value) {
+    if (axes[index] == value) return;
+    axes[index] = value;
+    rg::VirtualInput::SetAxis(name, value);
+  }
+  void Button(bool& state, bool held, const char* name) {
+    if (state == held) return;
+    state = held;
+    if (held) rg::VirtualInput::PressButton(name);
+    else rg::VirtualInput::ReleaseButton(name);
+  }
+  void UpdateFire() { Button(firing, fireButton || fireTrigger, "FireBullets"); }
+};
+
+Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    error = std::string("SDL did not start: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  state->window = SDL_CreateWindow("Robot Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!state->window) {
+    error = std::string("no window: ") + SDL_GetError();
+    return nullptr;
+  }
+  state->context = SDL_GL_CreateContext(state->window);
+  if (!state->context) {
+    error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  state->vsync = SDL_GL_SetSwapInterval(1) == 0;
+  state->scene = std::make_unique<SceneRenderer>();
+  if (!state->scene->Init(error)) return nullptr;
+  auto interface = std::make_unique<InterfaceRenderer>();
+  if (!interface->Init(error)) return nullptr;
+  state->interface = std::move(interface);
+  state->lastCounter = SDL_GetPerformanceCounter();
+  state->frameStart = state->lastCounter;
+  return std::unique_ptr<Window>(new Window(std::move(state)));
+}
+
+std::unique_ptr<rg::AudioBackend> Window::OpenAudio(std::string& error) { return SdlAudioBackend::Open(error); }
+
+float Window::NextFrameTime() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double seconds = static_cast<double>(now - state_->lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+  state_->lastCounter = now;
+  state_->frameStart = now;
+  return static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(kMaxFrameTime)));
+}
+
+bool Window::PumpEvents(rg::Engine& engine) {
+  State& s = *state_;
+  rg::InputSystem& input = engine.System<rg::InputSystem>();
+  // The interface is laid out for what the window shows, before this frame's presses land.
+  engine.System<rg::UISystem>().SetScreenSize(
+      rg::Vec2(static_cast<float>(s.DrawableWidth()), static_cast<float>(s.DrawableHeight())));
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;  // a held key is one press
+        if (const auto key = KeyFromSdl(e.key.keysym.sym)) input.Queue(rg::InputEvent::Key(*key, e.type == SDL_KEYDOWN));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the touch itself is passed on
+        input.Queue(rg::InputEvent::Pointer(s.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (const auto button = MouseButtonFromSdl(e.button.button)) {
+          input.Queue(rg::InputEvent::Pointer(s.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+          input.Queue(rg::InputEvent::Mouse(*button, e.type == SDL_MOUSEBUTTONDOWN));
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float steps = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        if (steps != 0.0f) input.Queue(rg::InputEvent::Wheel(steps));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, already passed on
+        const int slot = s.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (slot < 0) break;
+        const rg::Vec2 at = s.FingerToScreen(e.tfinger.x, e.tfinger.y);
+        if (e.type == SDL_FINGERDOWN) input.Queue(rg::InputEvent::TouchDown(slot, at));
+        else if (e.type == SDL_FINGERMOTION) input.Queue(rg::InputEvent::TouchMove(slot, at));
+        else {
+          input.Queue(rg::InputEvent::TouchUp(slot, at));
+          s.fingerUsed[slot] = false;
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) s.pads.push_back(pad);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = s.pads.begin(); it != s.pads.end(); ++it)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+            SDL_GameControllerClose(*it);
+            s.pads.erase(it);
+            break;
+          }
+        // A pad pulled out mid-press lets go of everything it held.
+        s.Axis(0, "Horizontal", 0.0f);
+        s.Axis(1, "Vertical", 0.0f);
+        s.Axis(2, "Mouse X", 0.0f);
+        s.Axis(3, "Mouse Y", 0.0f);
+        s.Button(s.jump, false, "Jump");
+        s.fireButton = s.fireTrigger = false;
+        s.UpdateFire();
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        // SDL's stick y grows downwards; the game's axes grow up (forward) and to the right.
+        const float v = StickValue(e.caxis.value);
+        switch (e.caxis.axis) {
+          case SDL_CONTROLLER_AXIS_LEFTX: s.Axis(0, "Horizontal", v); break;
+          case SDL_CONTROLLER_AXIS_LEFTY: s.Axis(1, "Vertical", -v); break;
+          case SDL_CONTROLLER_AXIS_RIGHTX: s.Axis(2, "Mouse X", v * kLookSpeed); break;
+          case SDL_CONTROLLER_AXIS_RIGHTY: s.Axis(3, "Mouse Y", -v * kLookSpeed); break;
+          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            s.fireTrigger = static_cast<float>(e.caxis.value) / 32767.0f > kTriggerPressed;
+            s.UpdateFire();
+            break;
+          default: break;
+        }
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) s.Button(s.jump, down, "Jump");
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
+          s.fireButton = down;
+          s.UpdateFire();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+void Window::Render(rg::Engine& engine, float frameSeconds) {
+  const int width = state_->DrawableWidth(), height = state_->DrawableHeight();
+  state_->scene->Draw(engine, width, height);
+  glDisable(GL_DEPTH_TEST);
+  state_->interface->Draw(engine, width, height, frameSeconds);
+}
+
+void Window::Present(rg::Engine& engine, float frameSeconds) {
+  Render(engine, frameSeconds);
+  SDL_GL_SwapWindow(state_->window);
+  if (!state_->vsync) {
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - state_->frameStart) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+  }
+}
+
+bool Window::WriteScreenshot(rg::Engine& engine, const std::string& path, std::string& error) {
+  Render(engine, 0.0f);
+  const int width = state_->DrawableWidth(), height = state_->DrawableHeight();
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glFinish();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL's rows run from the bottom, a PNG's from the top; the picture is opaque as shown.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<unsigned char> image(pixels.size());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row, &image[static_cast<size_t>(y) * row]);
+  for (size_t i = 3; i < image.size(); i += 4) image[i] = 255;
+  SDL_GL_SwapWindow(state_->window);
+  if (!stbi_write_png(path.c_str(), width, height, 4, image.data(), static_cast<int>(row))) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app
