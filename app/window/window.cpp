@@ -119,6 +119,15 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
     SDL_Quit();
     return nullptr;
   }
+  // Without a display SDL falls back to drawing off screen, which is no window to play in;
+  // asked for by name (SDL_VIDEODRIVER), it is taken.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(chosen && driver == chosen)) {
+    error = "there is no display (SDL found only its " + driver + " video driver)";
+    SDL_Quit();
+    return nullptr;
+  }
   auto state = std::make_unique<State>();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
