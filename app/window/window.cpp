@@ -1,10 +1,10 @@
 #include "app/window/window.h"
 
 #include "app/window/gl.h"
+#include "app/window/input_mapping.h"
 #include "app/window/interface_renderer.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/sdl_audio.h"
-#include "app/window/sdl_keys.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/ui_system.h"
@@ -20,19 +20,15 @@
 namespace app {
 namespace {
 
-// Sticks rest a little off centre; within this share of their travel they read as still.
-constexpr float kStickDeadZone = 0.2f;
-constexpr float kTriggerPressed = 0.5f;
-// The right stick turns the view as a steady drag of this many units a frame at full tilt.
-constexpr float kLookSpeed = 1.0f;
 // Without a synchronised swap the loop would spin; frames are spaced at least this far apart.
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
 
-float StickValue(Sint16 raw) {
-  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
-  if (std::abs(v) < kStickDeadZone) return 0.0f;
-  return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
-}
+// The gamepads feed the on-screen input layer of the current engine.
+struct VirtualInputSink final : GamepadMapping::Sink {
+  void Axis(std::string_view name, float value) override { rg::VirtualInput::SetAxis(name, value); }
+  void Press(std::string_view name) override { rg::VirtualInput::PressButton(name); }
+  void Release(std::string_view name) override { rg::VirtualInput::ReleaseButton(name); }
+};
 
 }  // namespace
 
@@ -49,9 +45,8 @@ struct Window::State {
   // Fingers by SDL's id, in the input system's finger slots.
   std::array<SDL_FingerID, rg::kMaxTouches> fingers{};
   std::array<bool, rg::kMaxTouches> fingerUsed{};
-  // What the gamepads last told the game, so that only changes are passed on.
-  float axes[4] = {};
-  bool jump = false, fireButton = false, fireTrigger = false, firing = false;
+  VirtualInputSink sink;
+  GamepadMapping gamepad{sink};
 
   ~State() {
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
@@ -62,26 +57,18 @@ struct Window::State {
     SDL_Quit();
   }
 
-  int DrawableWidth() const {
+  int DrawableWidth() const { return static_cast<int>(Drawable().x); }
+  int DrawableHeight() const { return static_cast<int>(Drawable().y); }
+  rg::Vec2 Drawable() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    return std::max(w, 1);
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
   }
-  int DrawableHeight() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    return std::max(h, 1);
-  }
-  // A window point (y down, in window units) as the game's screen point (pixels, y up).
-  rg::Vec2 ToScreen(float x, float y) const {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window, &ww, &wh);
-    const float sx = static_cast<float>(DrawableWidth()) / static_cast<float>(std::max(ww, 1));
-    const float sy = static_cast<float>(DrawableHeight()) / static_cast<float>(std::max(wh, 1));
-    return {x * sx, static_cast<float>(DrawableHeight()) - y * sy};
-  }
-  rg::Vec2 FingerToScreen(float nx, float ny) const {
-    return {nx * static_cast<float>(DrawableWidth()), (1.0f - ny) * static_cast<float>(DrawableHeight())};
+  rg::Vec2 ToScreen(int x, int y) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window, &w, &h);
+    return WindowToScreen(rg::Vec2(static_cast<float>(x), static_cast<float>(y)),
+                          rg::Vec2(static_cast<float>(w), static_cast<float>(h)), Drawable());
   }
   int FingerSlot(SDL_FingerID id, bool claim) {
     for (int i = 0; i < rg::kMaxTouches; ++i)
@@ -95,19 +82,6 @@ struct Window::State {
       }
     return -1;  // more fingers than the game follows: the extra ones are ignored
   }
-
-  void Axis(int index, const char* name, float value) {
-    if (axes[index] == value) return;
-    axes[index] = value;
-    rg::VirtualInput::SetAxis(name, value);
-  }
-  void Button(bool& state, bool held, const char* name) {
-    if (state == held) return;
-    state = held;
-    if (held) rg::VirtualInput::PressButton(name);
-    else rg::VirtualInput::ReleaseButton(name);
-  }
-  void UpdateFire() { Button(firing, fireButton || fireTrigger, "FireBullets"); }
 };
 
 Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -170,8 +144,7 @@ bool Window::PumpEvents(rg::Engine& engine) {
   State& s = *state_;
   rg::InputSystem& input = engine.System<rg::InputSystem>();
   // The interface is laid out for what the window shows, before this frame's presses land.
-  engine.System<rg::UISystem>().SetScreenSize(
-      rg::Vec2(static_cast<float>(s.DrawableWidth()), static_cast<float>(s.DrawableHeight())));
+  engine.System<rg::UISystem>().SetScreenSize(s.Drawable());
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -189,13 +162,13 @@ bool Window::PumpEvents(rg::Engine& engine) {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the touch itself is passed on
-        input.Queue(rg::InputEvent::Pointer(s.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        input.Queue(rg::InputEvent::Pointer(s.ToScreen(e.motion.x, e.motion.y)));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         if (const auto button = MouseButtonFromSdl(e.button.button)) {
-          input.Queue(rg::InputEvent::Pointer(s.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+          input.Queue(rg::InputEvent::Pointer(s.ToScreen(e.button.x, e.button.y)));
           input.Queue(rg::InputEvent::Mouse(*button, e.type == SDL_MOUSEBUTTONDOWN));
         }
         break;
@@ -211,7 +184,7 @@ bool Window::PumpEvents(rg::Engine& engine) {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, already passed on
         const int slot = s.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (slot < 0) break;
-        const rg::Vec2 at = s.FingerToScreen(e.tfinger.x, e.tfinger.y);
+        const rg::Vec2 at = TouchToScreen(rg::Vec2(e.tfinger.x, e.tfinger.y), s.Drawable());
         if (e.type == SDL_FINGERDOWN) input.Queue(rg::InputEvent::TouchDown(slot, at));
         else if (e.type == SDL_FINGERMOTION) input.Queue(rg::InputEvent::TouchMove(slot, at));
         else {
@@ -230,41 +203,15 @@ bool Window::PumpEvents(rg::Engine& engine) {
             s.pads.erase(it);
             break;
           }
-        // A pad pulled out mid-press lets go of everything it held.
-        s.Axis(0, "Horizontal", 0.0f);
-        s.Axis(1, "Vertical", 0.0f);
-        s.Axis(2, "Mouse X", 0.0f);
-        s.Axis(3, "Mouse Y", 0.0f);
-        s.Button(s.jump, false, "Jump");
-        s.fireButton = s.fireTrigger = false;
-        s.UpdateFire();
+        s.gamepad.OnRemoved();
         break;
-      case SDL_CONTROLLERAXISMOTION: {
-        // SDL's stick y grows downwards; the game's axes grow up (forward) and to the right.
-        const float v = StickValue(e.caxis.value);
-        switch (e.caxis.axis) {
-          case SDL_CONTROLLER_AXIS_LEFTX: s.Axis(0, "Horizontal", v); break;
-          case SDL_CONTROLLER_AXIS_LEFTY: s.Axis(1, "Vertical", -v); break;
-          case SDL_CONTROLLER_AXIS_RIGHTX: s.Axis(2, "Mouse X", v * kLookSpeed); break;
-          case SDL_CONTROLLER_AXIS_RIGHTY: s.Axis(3, "Mouse Y", -v * kLookSpeed); break;
-          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            s.fireTrigger = static_cast<float>(e.caxis.value) / 32767.0f > kTriggerPressed;
-            s.UpdateFire();
-            break;
-          default: break;
-        }
+      case SDL_CONTROLLERAXISMOTION:
+        s.gamepad.OnAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
         break;
-      }
       case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP: {
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) s.Button(s.jump, down, "Jump");
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
-          s.fireButton = down;
-          s.UpdateFire();
-        }
+      case SDL_CONTROLLERBUTTONUP:
+        s.gamepad.OnButton(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
-      }
       default:
         break;
     }
