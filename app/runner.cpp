@@ -405,7 +405,7 @@ int Run(const Options& given) {
       std::fprintf(stderr, "robot-game: cannot open a window: %s\n", error.c_str());
       return 2;
     }
-    if (!window) rg::Log::Info("No window could be opened (" + error + "); running headless");
+    if (!window) rg::Log::Info("No window could be opened, running headless: " + error);
   }
   if (!options.screenshot.empty()) {
     std::string error;

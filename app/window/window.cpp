@@ -98,7 +98,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(chosen && driver == chosen)) {
-    error = "there is no display (SDL found only its " + driver + " video driver)";
+    error = "no display that SDL can use (it found only its " + driver + " video driver)";
     SDL_Quit();
     return nullptr;
   }
