@@ -20,49 +20,40 @@ constexpr size_t kVoiceRoom = 64;
 
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
-  if (!StartAudio(error)) return nullptr;
-  SDL_AudioSpec wanted{};
-  wanted.freq = 48000;
-  wanted.format = AUDIO_F32SYS;
-  wanted.channels = 2;
-  wanted.samples = 1024;
-  wanted.callback = &SdlAudioBackend::Callback;
-  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-  wanted.userdata = backend.get();
-  backend->voices_.reserve(kVoiceRoom);
-  SDL_AudioSpec got{};
-  backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
-                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (backend->device_ == 0) {
-    error = SDL_GetError();
-    return nullptr;
+VoiceMixer::VoiceMixer(int rate, int channels) : rate_(std::max(rate, 1)), channels_(std::max(channels, 1)) {
+  voices_.reserve(kVoiceRoom);
+}
+
+void VoiceMixer::Start(rg::VoiceId id, std::shared_ptr<const rg::AudioClip> clip, float volume, bool loop) {
+  if (!clip || clip->samples() <= 0) return;
+  voices_.push_back({id, std::move(clip), std::max(volume, 0.0f), loop, 0.0});
+}
+
+std::shared_ptr<const rg::AudioClip> VoiceMixer::Stop(rg::VoiceId id) {
+  std::shared_ptr<const rg::AudioClip> clip;
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (it->id == id) {
+      clip = std::move(it->clip);
+      it = voices_.erase(it);
+    } else {
+      ++it;
+    }
   }
-  backend->rate_ = got.freq > 0 ? got.freq : 48000;
-  backend->channels_ = got.channels > 0 ? got.channels : 2;
-  SDL_PauseAudioDevice(backend->device_, 0);
-  return backend;
+  return clip;
 }
 
-SdlAudioBackend::~SdlAudioBackend() {
-  if (device_) SDL_CloseAudioDevice(device_);
+void VoiceMixer::SetVolume(rg::VoiceId id, float volume) {
+  for (Voice& v : voices_)
+    if (v.id == id) v.volume = std::max(volume, 0.0f);
 }
 
-void SdlAudioBackend::Callback(void* self, Uint8* stream, int bytes) {
-  auto* backend = static_cast<SdlAudioBackend*>(self);
-  backend->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)) / backend->channels_);
-}
-
-// Each voice is resampled to the device's rate by straight-line interpolation and spread over
-// the device's channels (a mono clip on all of them).
-void SdlAudioBackend::Mix(float* out, int frames) {
+void VoiceMixer::Mix(float* out, int frames) {
   std::fill(out, out + static_cast<size_t>(frames) * static_cast<size_t>(channels_), 0.0f);
   if (paused_) return;
   for (Voice& voice : voices_) {
     const rg::AudioClip& clip = *voice.clip;
     const int length = clip.samples();
     const int clipChannels = clip.channels();
-    if (length <= 0) continue;
     const double step = static_cast<double>(clip.frequency()) / static_cast<double>(rate_);
     const std::vector<float>& data = clip.data();
     for (int f = 0; f < frames; ++f) {
@@ -82,44 +73,65 @@ void SdlAudioBackend::Mix(float* out, int frames) {
       voice.position += step;
     }
   }
-  // Voices that reached their end are let go here; the audio system counts their time itself.
+  // The audio system counts a voice's time itself; here a played-out voice is only let go.
   std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->samples(); });
   for (int i = 0; i < frames * channels_; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
+  if (!StartAudio(error)) return nullptr;
+  SDL_AudioSpec wanted{};
+  wanted.freq = 48000;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  wanted.callback = &SdlAudioBackend::Callback;
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+  wanted.userdata = backend.get();
+  SDL_AudioSpec got{};
+  backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (backend->device_ == 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  backend->channels_ = got.channels > 0 ? got.channels : 2;
+  backend->mixer_ = std::make_unique<VoiceMixer>(got.freq > 0 ? got.freq : 48000, backend->channels_);
+  SDL_PauseAudioDevice(backend->device_, 0);
+  return backend;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+void SdlAudioBackend::Callback(void* self, Uint8* stream, int bytes) {
+  auto* backend = static_cast<SdlAudioBackend*>(self);
+  backend->mixer_->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)) / backend->channels_);
+}
+
 void SdlAudioBackend::Start(const VoiceStart& voice) {
-  if (!voice.clip || voice.clip->samples() <= 0) return;
-  Voice v{voice.id, voice.clip, std::max(voice.volume, 0.0f), voice.loop, 0.0};
   SDL_LockAudioDevice(device_);
-  voices_.push_back(std::move(v));
+  mixer_->Start(voice.id, voice.clip, voice.volume, voice.loop);
   SDL_UnlockAudioDevice(device_);
 }
 
 void SdlAudioBackend::Stop(rg::VoiceId id) {
-  // The clip is released outside the lock, so the audio thread never waits on a free.
-  std::vector<Voice> stopped;
   SDL_LockAudioDevice(device_);
-  for (auto it = voices_.begin(); it != voices_.end();) {
-    if (it->id == id) {
-      stopped.push_back(std::move(*it));
-      it = voices_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  // Released after the lock, so that the audio thread never waits on a free.
+  std::shared_ptr<const rg::AudioClip> stopped = mixer_->Stop(id);
   SDL_UnlockAudioDevice(device_);
 }
 
 void SdlAudioBackend::SetVolume(rg::VoiceId id, float volume) {
   SDL_LockAudioDevice(device_);
-  for (Voice& v : voices_)
-    if (v.id == id) v.volume = std::max(volume, 0.0f);
+  mixer_->SetVolume(id, volume);
   SDL_UnlockAudioDevice(device_);
 }
 
 void SdlAudioBackend::SetPaused(bool paused) {
   SDL_LockAudioDevice(device_);
-  paused_ = paused;
+  mixer_->SetPaused(paused);
   SDL_UnlockAudioDevice(device_);
 }
 

@@ -13,6 +13,37 @@
 
 namespace app {
 
+// The voices being heard and their mixing into a device's buffer: each voice is resampled to
+// the device's rate by straight-line interpolation and spread over its channels (a mono clip
+// on all of them); voices that do not loop are dropped once played out. Not thread-safe: the
+// back end holds the device's lock around it.
+class VoiceMixer {
+ public:
+  VoiceMixer(int rate, int channels);
+
+  void Start(rg::VoiceId id, std::shared_ptr<const rg::AudioClip> clip, float volume, bool loop);
+  // The stopped voice, handed back so that its clip can be released outside the lock.
+  std::shared_ptr<const rg::AudioClip> Stop(rg::VoiceId id);
+  void SetVolume(rg::VoiceId id, float volume);
+  void SetPaused(bool paused) { paused_ = paused; }
+  // Fills `frames` frames of interleaved samples, each within -1 to 1.
+  void Mix(float* out, int frames);
+  int voices() const { return static_cast<int>(voices_.size()); }
+
+ private:
+  struct Voice {
+    rg::VoiceId id = 0;
+    std::shared_ptr<const rg::AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    double position = 0.0;  // in the clip's frames
+  };
+  int rate_;
+  int channels_;
+  bool paused_ = false;
+  std::vector<Voice> voices_;
+};
+
 class SdlAudioBackend final : public rg::AudioBackend {
  public:
   // nullptr with the reason when no device opens (there is none under a virtual display).
@@ -29,20 +60,10 @@ class SdlAudioBackend final : public rg::AudioBackend {
  private:
   SdlAudioBackend() = default;
   static void Callback(void* self, Uint8* stream, int bytes);
-  void Mix(float* out, int frames);
 
-  struct Voice {
-    rg::VoiceId id = 0;
-    std::shared_ptr<const rg::AudioClip> clip;
-    float volume = 1.0f;
-    bool loop = false;
-    double position = 0.0;  // in the clip's frames
-  };
   SDL_AudioDeviceID device_ = 0;
-  int rate_ = 48000;
   int channels_ = 2;
-  bool paused_ = false;
-  std::vector<Voice> voices_;
+  std::unique_ptr<VoiceMixer> mixer_;
 };
 
 }  // namespace app
