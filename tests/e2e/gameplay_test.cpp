@@ -47,8 +47,8 @@ class Play : public ::testing::Test {
 
 TEST_F(Play, ALevelWonByItsReports) {
   const auto run = PlayLevel(2,
-                             "frames 2\n"
-                             "click /Canvas/StartingPanel/OkayBtn\n"
+                             "wait 4.1   # until the briefing can be skipped\n"
+                             "click /Canvas/StartingPanel/SkipBtn\n"
                              "send /Demo TaskComplete   # the first beacon\n"
                              "wait 1\n"
                              "dump " + File("middle.json") + "\n"
@@ -103,7 +103,7 @@ TEST_F(Play, ATimedLevelLostToItsCountdown) {
 }
 
 TEST_F(Play, TheSoundToggleIsSavedAndAppliedNextTime) {
-  auto run = PlayLevel(1, "frames 2\nclick /Canvas/StartingPanel/OkayBtn\ntoggle /Canvas/DhumDhum off\nframes 2\n");
+  auto run = PlayLevel(1, "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\ntoggle /Canvas/DhumDhum off\nframes 2\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Save()["Sound"], false);
   EXPECT_EQ(Dump()["audioPaused"], true);
@@ -139,8 +139,8 @@ TEST_F(Play, ABadLineStopsTheRunWithItsNumber) {
 
 TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
   const auto recorded = PlayLevel(1,
-                                  "frames 3\n"
-                                  "click /Canvas/StartingPanel/OkayBtn\n"
+                                  "wait 4.1\n"
+                                  "click /Canvas/StartingPanel/SkipBtn\n"
                                   "axis Horizontal 0.5\n"
                                   "press Jump\n"
                                   "frames 5\n"
