@@ -5,6 +5,7 @@
 
 #include "content/art/sounds.h"
 #include "content/levels/level_catalog.h"
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
 #include "content/scenes/ui_kit.h"
@@ -281,13 +282,7 @@ class GameplayBuilder {
     for (int i = 1; i <= kCharacters; ++i) {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
-      auto* rb = body->AddComponent<rg::Rigidbody>();
-      rb->SetMass(200.0f);
-      rb->SetFreezeRotation(true);
-      auto* capsule = body->AddComponent<rg::CapsuleCollider>();
-      capsule->SetRadius(0.5f);
-      capsule->SetHeight(2.0f);
-      capsule->SetCenter({0.0f, 1.0f, 0.0f});
+      RigWalker(*body);
       body->SetActive(false);
       c_->PlayerBody.push_back(body);
     }

@@ -3,6 +3,8 @@
 #include "tests/support/run_game.h"
 #include "tests/support/test_world.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -100,6 +102,23 @@ TEST_F(Play, ATimedLevelLostToItsCountdown) {
   const Json save = Save();
   EXPECT_EQ(save["Level"], 1);
   EXPECT_EQ(save["Coins"], 0);
+}
+
+// The play command's own session: the robot walks to level 1's beacon on the stick alone.
+TEST_F(Play, TheShippedDemoWalksTheRobotToTheBeacon) {
+  const char* source = std::getenv("RG_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const auto script = rg::ReadTextFile(std::string(source) + "/content/scripts/level1_demo.txt");
+  ASSERT_TRUE(script.has_value());
+  const auto run = PlayLevel(1, *script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Level 1 won"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("TaskComplete"), std::string::npos) << "no shortcut";
+  const Json dump = Dump();
+  const Json* body = Object(dump, "/PlayerBody1");
+  ASSERT_NE(body, nullptr);
+  EXPECT_GT((*body)["position"][2].get<float>(), 13.0f);
+  EXPECT_EQ(Save()["Level"], 2);
 }
 
 TEST_F(Play, TheSoundToggleIsSavedAndAppliedNextTime) {
