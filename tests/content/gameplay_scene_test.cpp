@@ -5,6 +5,7 @@
 #include "game/persistence/save_data.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,32 @@ TEST(GameplayScene, TheCameraFollowsThePlayersBodyFromBehindAndAbove) {
   body->transform().SetPositionAndRotation(body->transform().position() + Vec3(20.0f, 0.0f, 5.0f), Euler(0.0f, 90.0f, 0.0f));
   world.Seconds(3.0);
   check("after a move");
+}
+
+}  // namespace
+
+namespace {
+
+// The briefing of the chosen level is typed on the starting panel, and its okay button closes
+// the panel.
+TEST(GameplayScene, TheBriefingOfTheChosenLevelIsTypedOutOnTheStartingPanel) {
+  GameplayScene world(3);
+  Engine& engine = world.engine();
+  const std::string briefing =
+      engine.Find("/GameController")->GetComponent<Orv_GameController>()->Levels[2].LevelDetails;
+  ASSERT_FALSE(briefing.empty());
+  auto text = [&] { return engine.FindByPath("/Canvas/StartingPanel/Briefing")->GetComponent<Text>()->text(); };
+  auto active = [&](const char* path) { return engine.FindByPath(path)->activeInHierarchy(); };
+  EXPECT_LT(text().size(), 3u);
+  EXPECT_FALSE(active("/Canvas/StartingPanel/OkayBtn"));
+  EXPECT_FALSE(active("/Canvas/StartingPanel/SkipBtn"));
+
+  world.Seconds(10.0);
+  EXPECT_EQ(text(), briefing);
+  EXPECT_TRUE(active("/Canvas/StartingPanel/OkayBtn"));
+  EXPECT_TRUE(active("/Canvas/StartingPanel/SkipBtn"));
+  engine.FindByPath("/Canvas/StartingPanel/OkayBtn")->GetComponent<Button>()->onClick.Invoke();
+  EXPECT_FALSE(active("/Canvas/StartingPanel"));
 }
 
 }  // namespace

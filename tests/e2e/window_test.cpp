@@ -169,41 +169,52 @@ TEST_F(Window, AWindowRunDrawsAFrameOfTheWindowsSize) {
   EXPECT_TRUE(text);
 }
 
+// Puts the briefing away at once, as its skip button does once it shows.
+constexpr const char* kSkipBriefing =
+    "frames 3\nsend /Canvas/StartingPanel Hide\nsend /Canvas/StartingPanel PlayLevel\nframes 3\n";
+
+bool Orange(const unsigned char* rgb) { return rgb[0] > 180 && rgb[0] > rgb[2] + 100; }
+
+bool Shown(const Json& dump, const std::string& path) {
+  for (const Json& o : dump["objects"])
+    if (o["path"] == path) return o["activeInHierarchy"].get<bool>();
+  return false;
+}
+
 TEST_F(Window, TheGameplaySceneShowsItsWorldUnderItsInterface) {
-  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--frames", "30", "--screenshot",
+  const std::string script = File("skip.txt");
+  rg::WriteFileAtomic(script, kSkipBriefing);
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
                          File("play.png")});
   SKIP_WITHOUT_GL();
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Picture p = Load(File("play.png"));
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);
-  // The briefing's orange button sits 150 pixels below the centre of a 1280 x 720 screen,
-  // over the darkened world.
-  const unsigned char* button = p.At(640, 510);
-  EXPECT_GT(button[0], 180);
-  EXPECT_GT(button[0], button[2] + 100) << "orange, not the world's greys and greens";
-  EXPECT_GT(p.Distance(640, 510, 640, 650), 200);
+  // The orange store button of the heads-up display sits at the top left, 310 to 450 pixels
+  // across and 40 to 104 down on a 1280 x 720 screen, over the world.
+  EXPECT_TRUE(Orange(p.At(380, 72)));
+  EXPECT_FALSE(Orange(p.At(380, 200)));
+  EXPECT_GT(p.Distance(380, 72, 380, 200), 200);
   // Shaded shapes give many tones; a flat fill would give a handful.
   EXPECT_GT(p.Colours(), 50u);
 }
 
-TEST_F(Window, AScriptPlaysThroughTheWindowsFrames) {
-  const std::string script = File("close-briefing.txt");
-  rg::WriteFileAtomic(script, "frames 3\nclick /Canvas/StartingPanel/OkayBtn\nframes 3\n");
+TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
+  const std::string script = File("pause.txt");
+  rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "dump " + File("before.json") +
+                                  "\nclick /Canvas/PauseBtn\nframes 3\n");
   const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--dump",
-                         File("dump.json"), "--screenshot", File("after.png")});
+                         File("after.json"), "--screenshot", File("paused.png")});
   SKIP_WITHOUT_GL();
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const Json dump = Json::parse(rg::ReadTextFile(File("dump.json")).value_or("null"));
-  bool briefingShown = true;
-  for (const Json& o : dump["objects"])
-    if (o["path"] == "/Canvas/StartingPanel") briefingShown = o["activeInHierarchy"].get<bool>();
-  EXPECT_FALSE(briefingShown);
-  // The button went with its panel: the world shows where it was.
-  const Picture p = Load(File("after.png"));
+  const auto read = [&](const char* name) { return Json::parse(rg::ReadTextFile(File(name)).value_or("null")); };
+  EXPECT_FALSE(Shown(read("before.json"), "/Canvas/PauseMenu"));
+  EXPECT_TRUE(Shown(read("after.json"), "/Canvas/PauseMenu"));
+  // The pause menu's resume button lies 40 pixels above the centre.
+  const Picture p = Load(File("paused.png"));
   ASSERT_EQ(p.width, 1280);
-  const unsigned char* where = p.At(640, 510);
-  EXPECT_FALSE(where[0] > 180 && where[0] > where[2] + 100);
+  EXPECT_TRUE(Orange(p.At(640, 320)));
 }
 
 TEST_F(Window, AScreenshotThatCannotBeKeptIsRefusedBeforeTheRun) {
