@@ -222,22 +222,39 @@ TEST(Weapons, SwitchingAndSelectingLaunchers) {
   EXPECT_TRUE(world.engine().Find("Enemy")) << "the controller's aim object, named after its target tag";
 }
 
+// Hits arrive inside a frame, where a destruction waits for the frame's end.
+class Gunner : public Component {
+  RG_COMPONENT(Gunner, Component)
+ public:
+  void Update() override {
+    if (fired) return;
+    fired = true;
+    for (int i = 0; i < 3; ++i) {
+      target->ApplyDamage(60);
+      hp.push_back(target->HP);
+      deaths.push_back(target->GetComponent<Hurt>()->deaths);
+    }
+  }
+  DamageManager* target = nullptr;
+  bool fired = false;
+  std::vector<int> hp, deaths;
+};
+RG_REGISTER(Gunner)
+
 TEST(DamageManager, HitPointsRunOutOnceAndTheObjectSaysItIsDead) {
   TestWorld world;
   GameObject* crate = world.engine().CreateObject("Crate");
   auto* destructible = crate->AddComponent<DamageManager>();
-  auto* hurt = crate->AddComponent<Hurt>();
+  crate->AddComponent<Hurt>();
   GameObject* wreck = world.engine().CreateObject("Wreck");
   wreck->SetActive(false);
   destructible->Effect = wreck;
   const Ref<GameObject> alive = crate;
-  destructible->ApplyDamage(60);
-  EXPECT_EQ(destructible->HP, 40);
-  destructible->ApplyDamage(60);
-  EXPECT_EQ(hurt->deaths, 1);
-  destructible->ApplyDamage(60);  // below zero: ignored
-  EXPECT_EQ(destructible->HP, -20);
+  auto* gunner = world.engine().CreateObject("Gunner")->AddComponent<Gunner>();
+  gunner->target = destructible;
   world.Frame();
+  EXPECT_EQ(gunner->hp, (std::vector<int>{40, -20, -20})) << "below zero, hits are ignored";
+  EXPECT_EQ(gunner->deaths, (std::vector<int>{0, 1, 1}));
   EXPECT_FALSE(alive);
   int wrecks = 0;
   world.engine().ForEachObject([&](const GameObject& o) { wrecks += o.name() == "Wreck" && o.activeSelf(); });

@@ -1,3 +1,4 @@
+#include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "tests/support/test_world.h"
@@ -236,6 +237,39 @@ TEST(AnimatorController, CheckNamesWhatIsMissing) {
   };
   EXPECT_EQ(c.Check(), expected);
   EXPECT_TRUE(Walker()->Check().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Animation, PlaysOneClipAtATimeOnceOrLooping) {
+  TestWorld world;
+  GameObject* robot = world.engine().CreateObject("Robot");
+  auto* feet = robot->AddComponent<Feet>();
+  auto walk = MakeClip("Walk", 1.0f, true);
+  walk->events = {{0.5f, "RightFoot", {}}};
+  auto death = MakeClip("Death", 0.5f, false);
+  death->events = {{0.0f, "LeftFoot", {}}};
+  auto* animation = robot->AddComponent<Animation>();
+  animation->clips = {walk, death};
+  animation->clip = "Walk";
+  world.Frame();
+  EXPECT_TRUE(animation->IsPlaying("Walk")) << "played automatically";
+  world.Seconds(2.0);
+  EXPECT_EQ(feet->steps, "RR");
+  const float into = animation->time();
+  EXPECT_TRUE(animation->Play("Walk"));
+  EXPECT_EQ(animation->time(), into) << "asked again, it keeps going";
+
+  EXPECT_TRUE(animation->Play("Death"));
+  EXPECT_EQ(feet->steps, "RRL");
+  world.Seconds(0.6);
+  EXPECT_FALSE(animation->isPlaying()) << "played out";
+  EXPECT_EQ(feet->steps, "RRL");
+
+  EXPECT_FALSE(animation->Play("Dance"));
+  EXPECT_TRUE(world.log().Contains("has no clip 'Dance'"));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "platform/anim/animation.h"
+
+#include "platform/core/engine.h"
+
+#include <cmath>
+
+namespace rg {
+
+RG_REGISTER(Animation, RG_METHOD(Stop))
+
+const AnimationClip* Animation::GetClip(std::string_view name) const {
+  for (const auto& c : clips)
+    if (c && c->name == name) return c.get();
+  return nullptr;
+}
+
+bool Animation::Play(std::string_view name) {
+  if (IsPlaying(name)) return true;
+  for (const auto& c : clips)
+    if (c && c->name == name) {
+      hold_ = c;
+      playing_ = c.get();
+      time_ = 0.0f;
+      // Events at the very start come with the first frame of the clip.
+      for (const AnimationClip::Event& e : c->events)
+        if (e.time <= 0.0f) gameObject().SendMessage(e.function, e.argument);
+      return true;
+    }
+  Log::Warning("Animation on " + gameObject().name() + " has no clip '" + std::string(name) + "'");
+  return false;
+}
+
+void Animation::Stop() {
+  playing_ = nullptr;
+  hold_.reset();
+  time_ = 0.0f;
+}
+
+void Animation::Start() {
+  if (playAutomatically && !clip.empty() && !playing_) Play(clip);
+}
+
+void Animation::Update() {
+  if (!playing_ || !(playing_->length > 0.0f)) return;
+  const std::shared_ptr<const AnimationClip> current = hold_;
+  const float length = current->length;
+  const float before = time_ / length;
+  time_ += Time::deltaTime();
+  const float after = time_ / length;
+  const Ref<Animation> alive = this;
+  for (float pass = std::floor(before); pass <= after; pass += 1.0f) {
+    if (!current->loop && pass >= 1.0f) break;
+    for (const AnimationClip::Event& e : current->events) {
+      const float at = pass + e.time;
+      if (at > before && at <= after && e.time > 0.0f) gameObject().SendMessage(e.function, e.argument);
+      if (!alive || hold_ != current) return;
+    }
+  }
+  // A clip that does not loop holds its last pose; it counts as played out.
+  if (!current->loop && time_ >= length) Stop();
+}
+
+}  // namespace rg

@@ -1,0 +1,43 @@
+// A clip player: plays one of its named clips at a time ("Walk", "Idle", "Death"), each once or
+// looping as the clip says, and raises the clips' events on its object. It carries no state
+// machine; whoever owns it says what plays.
+#pragma once
+
+#include "platform/anim/animator_controller.h"
+#include "platform/core/component.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rg {
+
+class Animation final : public Component {
+  RG_COMPONENT(Animation, Component)
+
+  std::vector<std::shared_ptr<const AnimationClip>> clips;
+  std::string clip;  // played on the first frame, if playAutomatically
+  bool playAutomatically = true;
+
+  // Starts the clip from its beginning; an unknown name is logged and changes nothing. Playing
+  // the clip that already plays keeps it going.
+  bool Play(std::string_view name);
+  void Stop();
+  bool isPlaying() const { return playing_ != nullptr; }
+  bool IsPlaying(std::string_view name) const { return playing_ && playing_->name == name; }
+  // Seconds into the clip that plays.
+  float time() const { return time_; }
+  const AnimationClip* GetClip(std::string_view name) const;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  const AnimationClip* playing_ = nullptr;
+  std::shared_ptr<const AnimationClip> hold_;  // keeps the playing clip alive
+  float time_ = 0.0f;
+};
+
+}  // namespace rg

@@ -1,0 +1,92 @@
+// Where agents can walk: a navigation mesh made from the scene's static, solid colliders (ground,
+// buildings, obstacles) by Recast, and the agents that follow paths on it by Detour.
+//
+// The mesh is made when an agent first needs it and made again when static geometry has come
+// or gone (a level's other worlds destroyed at set-up, a scene loaded), at most once a frame.
+// Colliders with a rigid body, triggers and disabled colliders are not part of it: what moves
+// is avoided by the physics, not by the paths.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+#include <memory>
+#include <vector>
+
+namespace rg {
+
+class Engine;
+
+struct NavMeshBuildSettings {
+  float agentRadius = 0.5f;
+  float agentHeight = 2.0f;
+  float agentClimb = 0.4f;  // the highest step an agent walks up
+  float agentSlope = 45.0f;  // degrees
+  float cellSize = 0.3f;
+  float cellHeight = 0.2f;
+};
+
+struct NavMeshHit {
+  Vec3 position{0.0f};
+  float distance = 0.0f;
+  bool hit = false;
+};
+
+namespace NavMesh {
+NavMeshBuildSettings& Settings(Engine& engine);
+// The nearest point of the mesh within `maxDistance` of `position`.
+bool SamplePosition(const Vec3& position, NavMeshHit& hit, float maxDistance);
+// The corners of the shortest walk from `from` to `to`, both ends included; the walk ends at
+// the reachable point nearest `to` when `to` cannot be reached. Empty when `from` is off the mesh.
+std::vector<Vec3> CalculatePath(const Vec3& from, const Vec3& to);
+// Triangles of the mesh, three corners each, for drawing and tests.
+std::vector<Vec3> Triangles();
+}  // namespace NavMesh
+
+// An agent: walks its object to a destination along the mesh, at its speed and acceleration,
+// turning towards where it goes. Switched off, it stands where it is and keeps nothing moving.
+class NavMeshAgent final : public Component {
+  RG_COMPONENT(NavMeshAgent, Component)
+
+  NavMeshAgent() = default;
+  NavMeshAgent(const NavMeshAgent& other);
+
+  float speed = 3.5f;          // units per second
+  float angularSpeed = 120.0f; // degrees per second
+  float acceleration = 8.0f;   // units per second per second
+  float stoppingDistance = 0.0f;
+  bool autoBraking = true;     // slows down to stop at the destination
+  bool updateRotation = true;
+
+  // False when the agent is off the mesh or the destination is not near it.
+  bool SetDestination(const Vec3& target);
+  const Vec3& destination() const { return destination_; }
+  bool hasPath() const { return !corners_.empty(); }
+  float remainingDistance() const;
+  const Vec3& velocity() const { return velocity_; }
+  void SetVelocity(const Vec3& velocity) { velocity_ = velocity; }
+  bool isStopped = false;
+  void ResetPath();
+  // Puts the agent somewhere else at once, as far as the mesh allows.
+  bool Warp(const Vec3& position);
+  bool isOnNavMesh() const;
+
+  // One movement over `dt` seconds; the navigation runs this for every enabled agent each frame.
+  void Move(float dt);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Repath();
+
+  Vec3 destination_{0.0f};
+  bool wantsPath_ = false;
+  std::vector<Vec3> corners_;  // still to reach, nearest first
+  Vec3 velocity_{0.0f};
+  uint64_t meshVersion_ = 0;
+  bool warnedOffMesh_ = false;
+};
+
+}  // namespace rg

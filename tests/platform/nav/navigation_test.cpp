@@ -1,0 +1,130 @@
+#include "platform/nav/navigation.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace rg;
+using testing_support::TestWorld;
+
+namespace {
+
+GameObject* Block(Engine& engine, const char* name, Vec3 center, Vec3 size) {
+  GameObject* block = engine.CreateObject(name);
+  block->transform().SetPosition(center);
+  block->AddComponent<BoxCollider>()->SetSize(size);
+  return block;
+}
+
+// A 40 x 40 yard split by a wall along x = 0, with a gap at z from 12 to 16.
+struct Yard : TestWorld {
+  Yard() {
+    Engine& e = engine();
+    Block(e, "Ground", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+    wallSouth = Block(e, "WallSouth", {0.0f, 2.0f, -4.0f}, {1.0f, 4.0f, 32.0f});   // z from -20 to 12
+    Block(e, "WallNorth", {0.0f, 2.0f, 18.0f}, {1.0f, 4.0f, 4.0f});                // z from 16 to 20
+  }
+  NavMeshAgent* Walker(Vec3 at) {
+    GameObject* walker = engine().CreateObject("Walker");
+    walker->transform().SetPosition(at);
+    return walker->AddComponent<NavMeshAgent>();
+  }
+  GameObject* wallSouth;
+};
+
+TEST(NavMesh, PathsGoRoundWallsThroughTheGap) {
+  Yard world;
+  const std::vector<Vec3> path = NavMesh::CalculatePath({-10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
+  ASSERT_GE(path.size(), 3u);
+  EXPECT_NEAR(path.front().x, -10.0f, 0.3f);
+  EXPECT_NEAR(path.back().x, 10.0f, 0.3f);
+  bool throughGap = false;
+  for (const Vec3& corner : path) throughGap |= std::fabs(corner.x) < 2.0f && corner.z > 11.0f && corner.z < 17.0f;
+  EXPECT_TRUE(throughGap);
+  for (const Vec3& corner : path) EXPECT_NEAR(corner.y, 0.0f, 0.3f) << "on the ground, not on the wall";
+}
+
+TEST(NavMesh, SamplingFindsTheGroundNearAPointAndNothingFarFromIt) {
+  Yard world;
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({5.0f, 1.5f, 5.0f}, hit, 2.0f));
+  EXPECT_NEAR(hit.position.y, 0.0f, 0.3f);
+  EXPECT_NEAR(hit.position.x, 5.0f, 0.1f);
+  EXPECT_FALSE(NavMesh::SamplePosition({5.0f, 30.0f, 5.0f}, hit, 2.0f));
+  EXPECT_FALSE(hit.hit);
+  EXPECT_FALSE(NavMesh::SamplePosition({100.0f, 0.0f, 100.0f}, hit, 2.0f));
+}
+
+TEST(NavMeshAgent, WalksItsPathAtItsSpeedAndFacesWhereItGoes) {
+  Yard world;
+  NavMeshAgent* agent = world.Walker({-10.0f, 0.0f, 0.0f});
+  agent->speed = 4.0f;
+  agent->angularSpeed = 720.0f;
+  world.Frame();
+  ASSERT_TRUE(agent->SetDestination({10.0f, 0.0f, 0.0f}));
+  const float length = agent->remainingDistance();
+  EXPECT_GT(length, 25.0f) << "round by the gap, not 20 straight";
+  world.Seconds(2.0);
+  const Vec3 heading = agent->transform().forward();
+  EXPECT_GT(glm::dot(heading, glm::normalize(agent->velocity())), 0.95f);
+  world.Seconds(length / 4.0f + 2.0);
+  const Vec3 end = agent->transform().position();
+  EXPECT_NEAR(end.x, 10.0f, 0.1f);
+  EXPECT_NEAR(end.z, 0.0f, 0.1f);
+  EXPECT_NEAR(end.y, 0.0f, 0.3f) << "on the mesh, within a cell's height of the ground";
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_EQ(agent->velocity(), Vec3(0.0f));
+}
+
+TEST(NavMeshAgent, StoppedOrSwitchedOffItStandsStill) {
+  Yard world;
+  NavMeshAgent* agent = world.Walker({-10.0f, 0.0f, -10.0f});
+  world.Frame();
+  agent->SetDestination({-10.0f, 0.0f, 10.0f});
+  world.Seconds(1.0);
+  const Vec3 walked = agent->transform().position();
+  EXPECT_GT(walked.z, -8.0f);
+  agent->isStopped = true;
+  world.Seconds(1.0);
+  EXPECT_EQ(agent->transform().position(), walked);
+  agent->isStopped = false;
+  agent->SetEnabled(false);
+  world.Seconds(1.0);
+  EXPECT_EQ(agent->transform().position(), walked);
+  agent->SetEnabled(true);
+  world.Seconds(1.0);
+  EXPECT_GT(agent->transform().position().z, walked.z) << "and goes on when let go";
+}
+
+TEST(NavMeshAgent, AWallThatGoesOpensTheWay) {
+  Yard world;
+  NavMeshAgent* agent = world.Walker({-10.0f, 0.0f, 0.0f});
+  world.Frame();
+  agent->SetDestination({10.0f, 0.0f, 0.0f});
+  EXPECT_GT(agent->remainingDistance(), 25.0f);
+  world.engine().Destroy(world.wallSouth);
+  world.Frames(2);  // destroyed at the end of the frame; the next one walks a new mesh
+  EXPECT_LT(agent->remainingDistance(), 21.0f);
+}
+
+TEST(NavMeshAgent, OffTheMeshItSaysSoOnceAndGoesNowhere) {
+  Yard world;
+  NavMeshAgent* agent = world.Walker({200.0f, 50.0f, 0.0f});
+  world.Frame();
+  EXPECT_FALSE(agent->SetDestination({10.0f, 0.0f, 0.0f}));
+  EXPECT_FALSE(agent->SetDestination({11.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(world.log().Count("finds no path: it is not on a navigation mesh"), 1);
+  world.Seconds(1.0);
+  EXPECT_EQ(agent->transform().position(), Vec3(200.0f, 50.0f, 0.0f));
+  EXPECT_FALSE(agent->isOnNavMesh());
+}
+
+TEST(NavMesh, AnEmptySceneHasNothingToWalkOn) {
+  TestWorld world;
+  EXPECT_TRUE(NavMesh::CalculatePath({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}).empty());
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({0.0f, 0.0f, 0.0f}, hit, 5.0f));
+}
+
+}  // namespace
