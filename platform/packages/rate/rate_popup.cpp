@@ -102,8 +102,11 @@ void Build(std::function<void()> onClose) {
   Caption(engine, "Title", panel, "Enjoying the game?", {0.0f, 110.0f}, {800.0f, 70.0f}, 44);
   Caption(engine, "Message", panel, "A rating in the store helps us a lot.", {0.0f, 30.0f}, {800.0f, 60.0f}, 28);
   Choice(engine, "RateBtn", panel, "Rate", -230.0f, [onClose] {
-    if (!state().storeUrl.empty()) Url::Open(state().storeUrl);
-    MarkAsSeen();
+    // Only a store page that opened counts as rated; otherwise the question comes back later.
+    if (Url::Open(state().storeUrl))
+      MarkAsSeen();
+    else
+      Postpone();
     Close(onClose);
   });
   Choice(engine, "LaterBtn", panel, "Later", 0.0f, [onClose] {

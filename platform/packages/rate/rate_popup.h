@@ -12,7 +12,8 @@
 // the player has come back often enough and played long enough (Conditions::minSessions and
 // minSeconds) or enough good moments have passed (Conditions::minEvents).
 //
-// The pop-up offers "Rate" (opens the store page and marks as seen), "Later" (postpones) and
+// The pop-up offers "Rate" (opens the store page and marks as seen; a page that cannot be
+// opened only postpones), "Later" (postpones) and
 // "Never" (never again). The game learns of the outcomes through the hooks it registers; the
 // package knows nothing of the game.
 #pragma once
