@@ -108,4 +108,20 @@ TEST_F(FrontEnd, TheMenusLinksOpenTheStudiosPagesAndThePromotedGame) {
     EXPECT_NE(run.out.find(std::string("Opening URL: ") + url), std::string::npos) << url << "\n" << run.out;
 }
 
+TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
+  const auto run = Play("frames 2\n"
+                        "click /Canvas/StartingPanel/OkayBtn\n"
+                        "click /Canvas/StoreBtn\n"
+                        "wait 1\n"
+                        "click /Canvas/StorePanel/VideoBtn\n"
+                        "wait 8\n",
+                        {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json dump = Read("dump.json");
+  EXPECT_EQ((*Object(dump, "/Canvas/StorePanel/Coins"))["ui"]["text"], "1000");
+  EXPECT_EQ((*Object(dump, "/Canvas/TotalCoins"))["ui"]["text"], "1000");
+  EXPECT_EQ((*Object(dump, "/Canvas/StorePanel/RocketPack/Price"))["ui"]["text"], "2500");
+  EXPECT_EQ(Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"))["Coins"], 1000);
+}
+
 }  // namespace
