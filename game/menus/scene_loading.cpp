@@ -29,8 +29,9 @@ rg::Routine Load(Scenes scene, bool delayFirst, float delay, std::shared_ptr<rg:
     co_return;
   }
   async = rg::Engine::Current().scenes().LoadSceneAsync(name);
+  // Polled a frame at a time: the owner's handle may go with the owner before the switch.
   const std::shared_ptr<rg::AsyncOperation> load = async;
-  co_await rg::WaitUntil([load] { return load->isDone(); });
+  while (!load->isDone()) co_await rg::NextFrame();
 }
 
 void ShowProgress(const std::shared_ptr<rg::AsyncOperation>& async, const rg::Ref<rg::Image>& fillBar) {

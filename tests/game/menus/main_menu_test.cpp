@@ -217,24 +217,24 @@ TEST_F(MainMenu, TheStudioPagesComeFromTheSettingsAndOnlySafeOnesOpen) {
   Open();
   const struct {
     const char* key;
-    void (Orv_MainMenu::*open)();
+    const char* operation;  // as the buttons call it
     std::string defaultUrl;
   } pages[] = {
-      {"PrivacyPolicyUrl", &Orv_MainMenu::Privacy, Orv_MainMenu::kDefaultPrivacyUrl},
-      {"TermsOfUseUrl", &Orv_MainMenu::Terms, Orv_MainMenu::kDefaultTermsUrl},
-      {"DeveloperPageUrl", &Orv_MainMenu::MoreFunBtn, Orv_MainMenu::kDefaultDeveloperUrl},
+      {"PrivacyPolicyUrl", "Privacy", Orv_MainMenu::kDefaultPrivacyUrl},
+      {"TermsOfUseUrl", "Terms", Orv_MainMenu::kDefaultTermsUrl},
+      {"DeveloperPageUrl", "MoreFunBtn", Orv_MainMenu::kDefaultDeveloperUrl},
   };
   for (const auto& page : pages) {
     SCOPED_TRACE(page.key);
     rg::Settings::DeleteKey(page.key);
-    (menu->*page.open)();
+    menu->gameObject().SendMessage(page.operation);
     EXPECT_EQ(rg::Url::Opened().back(), page.defaultUrl);
     rg::Settings::SetString(page.key, "https://studio.example/page");
-    (menu->*page.open)();
+    menu->gameObject().SendMessage(page.operation);
     EXPECT_EQ(rg::Url::Opened().back(), "https://studio.example/page");
     const size_t opened = rg::Url::Opened().size();
     rg::Settings::SetString(page.key, "file:///etc/passwd");
-    (menu->*page.open)();
+    menu->gameObject().SendMessage(page.operation);
     EXPECT_EQ(rg::Url::Opened().size(), opened);
     EXPECT_TRUE(world.log().Contains("Refusing to open the address 'file:///etc/passwd'"));
   }
