@@ -130,17 +130,17 @@ void BuildMainMenu(rg::Engine& engine) {
   promo->Name_banner = bannerName;
 
   // The data-consent element along the bottom, until the player accepts.
-  rg::GameObject* gdpr = kit::Box(engine, "GDPR", root, {0.5f, 0.0f}, {0.0f, 75.0f}, {1220.0f, 130.0f});
+  rg::GameObject* gdpr = kit::Box(engine, "GDPR", root, {0.5f, 0.0f}, {0.0f, 10.0f}, {1220.0f, 130.0f});
   gdpr->AddComponent<rg::Image>()->SetColor(kit::kPanel);
   kit::Label(engine, "Text", gdpr->transform(), "We use data to show ads and improve the game.", {0.0f, 0.5f},
-             {330.0f, 0.0f}, {620.0f, 100.0f}, 24);
-  OnClick(kit::MakeButton(engine, "AcceptBtn", gdpr->transform(), "Accept", {1.0f, 0.5f}, {-110.0f, 0.0f},
+             {20.0f, 0.0f}, {600.0f, 100.0f}, 24);
+  OnClick(kit::MakeButton(engine, "AcceptBtn", gdpr->transform(), "Accept", {1.0f, 0.5f}, {-20.0f, 0.0f},
                           {180.0f, 64.0f}),
           *menu, "Accept");
-  OnClick(kit::MakeButton(engine, "PrivacyBtn", gdpr->transform(), "Privacy", {1.0f, 0.5f}, {-300.0f, 0.0f},
+  OnClick(kit::MakeButton(engine, "PrivacyBtn", gdpr->transform(), "Privacy", {1.0f, 0.5f}, {-210.0f, 0.0f},
                           {180.0f, 64.0f}),
           *menu, "Privacy");
-  OnClick(kit::MakeButton(engine, "TermsBtn", gdpr->transform(), "Terms", {1.0f, 0.5f}, {-490.0f, 0.0f},
+  OnClick(kit::MakeButton(engine, "TermsBtn", gdpr->transform(), "Terms", {1.0f, 0.5f}, {-400.0f, 0.0f},
                           {180.0f, 64.0f}),
           *menu, "Terms");
   menu->gdprBtn = gdpr;

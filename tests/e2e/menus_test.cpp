@@ -108,6 +108,31 @@ TEST_F(FrontEnd, TheMenusLinksOpenTheStudiosPagesAndThePromotedGame) {
     EXPECT_NE(run.out.find(std::string("Opening URL: ") + url), std::string::npos) << url << "\n" << run.out;
 }
 
+TEST_F(FrontEnd, EveryControlOfTheMenuCanBePressedAsLaidOut) {
+  // A press is refused when another element covers the control: this walks the whole menu.
+  const auto run = Play("frames 2\n"
+                        "click /Canvas/HelpBtn\n"
+                        "click /Canvas/HelpScreen/CloseBtn\n"
+                        "click /Canvas/GDPR/PrivacyBtn\n"
+                        "click /Canvas/GDPR/AcceptBtn\n"
+                        "click /Canvas/ResetBtn\n"
+                        "click /Canvas/ResetDialogue/NoBtn\n"
+                        "click /Canvas/ResetBtn\n"
+                        "click /Canvas/ResetDialogue/YesBtn\n"
+                        "click /Canvas/RateBtn\n"
+                        "click /RatePopup/Panel/LaterBtn\n"
+                        "click /Canvas/ExitBtn\n"
+                        "click /Canvas/ExitDialogue/NoBtn\n"
+                        "click /Canvas/ExitBtn\n"
+                        "click /Canvas/ExitDialogue/YesBtn\n"
+                        "frames 5\n",
+                        {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
+  const Json save = Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"));
+  EXPECT_EQ(save["GDPR"], false) << "the reset came after the consent";
+}
+
 TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
   const auto run = Play("frames 2\n"
                         "click /Canvas/StartingPanel/OkayBtn\n"
