@@ -54,6 +54,8 @@ std::shared_ptr<rg::AudioClip> CountdownTick() { return Clip("CountdownTick", Me
 
 std::shared_ptr<rg::AudioClip> ButtonClick() { return Clip("ButtonClick", Melody({{880.0f, 0.04f}}, 0.3f)); }
 
+std::shared_ptr<rg::AudioClip> TypeTick() { return Clip("TypeTick", Melody({{1600.0f, 0.015f}}, 0.12f)); }
+
 std::shared_ptr<rg::AudioClip> MusicLoop(int variant) {
   // Two four-bar bass lines in A minor; the loop flag makes them endless.
   static const float kRoots[2][4] = {{110.0f, 87.3f, 98.0f, 82.4f}, {110.0f, 130.8f, 98.0f, 110.0f}};

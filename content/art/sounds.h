@@ -14,4 +14,5 @@ std::shared_ptr<rg::AudioClip> LevelFailedJingle();
 std::shared_ptr<rg::AudioClip> CountdownTick();
 std::shared_ptr<rg::AudioClip> MusicLoop(int variant);
 std::shared_ptr<rg::AudioClip> ButtonClick();
+std::shared_ptr<rg::AudioClip> TypeTick();  // one letter of a typed text
 }  // namespace art

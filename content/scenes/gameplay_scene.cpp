@@ -5,12 +5,15 @@
 
 #include "content/art/sounds.h"
 #include "content/levels/level_catalog.h"
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
 #include "content/scenes/ui_kit.h"
+#include "game/gameplay/level_instruction.h"
 #include "game/gameplay/my_advertisement.h"
 #include "game/gameplay/orv_demo.h"
 #include "game/gameplay/orv_game_controller.h"
+#include "game/gameplay/typing.h"
 #include "game/menus/orv_store.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
@@ -78,14 +81,34 @@ class GameplayBuilder {
     rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-220.0f, -40.0f}, {64.0f, 64.0f});
     rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
 
-    // The briefing shown when the level starts; its button closes it.
+    // The briefing, typed out when the level starts. Skip appears after a few seconds, Okay
+    // once the text is complete; either closes the panel and lets the level run.
     rg::GameObject* starting = kit::Panel(engine_, "StartingPanel", root, false);
     c_->StartingPanel = starting;
-    starting->AddComponent<PanelSwitch>();
+    auto* startingSwitch = starting->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", starting->transform(), "Mission briefing", {0.5f, 0.5f}, {0.0f, 150.0f},
                {800.0f, 70.0f}, 48);
-    OnClick(kit::MakeButton(engine_, "OkayBtn", starting->transform(), "Okay", {0.5f, 0.5f}, {0.0f, -150.0f}),
-            *starting->GetComponent<PanelSwitch>(), "Hide");
+    rg::Text* briefing = kit::Label(engine_, "Briefing", starting->transform(), "", {0.5f, 0.5f}, {0.0f, 10.0f},
+                                    {900.0f, 180.0f}, 30);
+    briefing->alignment = rg::TextAnchor::UpperLeft;
+    auto* typeSound = starting->AddComponent<rg::AudioSource>();
+    typeSound->playOnAwake = false;
+    auto* typer = starting->AddComponent<AutoType>();
+    typer->T = briefing;
+    typer->letterPause = 0.04f;  // a quick typist: the longest briefing is read in under ten seconds
+    typer->sound = art::TypeTick();
+    auto* instruction = starting->AddComponent<LevelInstruction>();
+    instruction->Controller = c_;
+    rg::Button* okay = kit::MakeButton(engine_, "OkayBtn", starting->transform(), "Okay", {0.5f, 0.5f}, {0.0f, -150.0f});
+    rg::Button* skip = kit::MakeButton(engine_, "SkipBtn", starting->transform(), "Skip", {1.0f, 0.0f}, {-130.0f, 70.0f},
+                                       {180.0f, 64.0f});
+    for (rg::Button* button : {okay, skip}) {
+      OnClick(button, *startingSwitch, "Hide");
+      OnClick(button, *instruction, "PlayLevel");
+    }
+    okay->gameObject().SetActive(false);
+    instruction->OkayButton = &okay->gameObject();
+    instruction->SkipButton = &skip->gameObject();
 
     // Pause and store.
     rg::GameObject* pauseMenu = kit::Panel(engine_, "PauseMenu", root, true);
@@ -298,13 +321,7 @@ class GameplayBuilder {
     for (int i = 1; i <= kCharacters; ++i) {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
-      auto* rb = body->AddComponent<rg::Rigidbody>();
-      rb->SetMass(200.0f);
-      rb->SetFreezeRotation(true);
-      auto* capsule = body->AddComponent<rg::CapsuleCollider>();
-      capsule->SetRadius(0.5f);
-      capsule->SetHeight(2.0f);
-      capsule->SetCenter({0.0f, 1.0f, 0.0f});
+      RigWalker(*body);
       body->SetActive(false);
       c_->PlayerBody.push_back(body);
     }

@@ -25,10 +25,6 @@ namespace {
 constexpr const char* kListFolder = "CrossPromotion/Developers/";
 constexpr const char* kIconFolder = "CrossPromotion/Icons/";
 
-void SetActive(const rg::Ref<rg::GameObject>& object, bool active) {
-  if (rg::GameObject* o = object.Get()) o->SetActive(active);
-}
-
 // A store id names a package: it becomes part of a web address and of a resource path, so
 // nothing else may pass (no '/', '&', '?', spaces...).
 bool IsBundleId(std::string_view id) {
@@ -50,17 +46,17 @@ std::string Orv_CrossPromotion::StorePage(std::string_view bundleId) {
 void Orv_CrossPromotion::Start() {
   if (!Initialized) GetGames();
   if (!EnabePromotion) {
-    SetActive(PromotionPanel, false);
+    rg::SetActive(PromotionPanel, false);
     return;
   }
   InvokeRepeating("RepeatPromo", 1.0f, RepeatRate);
-  SetActive(PromotionPanel, true);
+  rg::SetActive(PromotionPanel, true);
   if (PromoType == Promo::Frame) {
-    SetActive(FramePanel, true);
-    SetActive(BannerPanel, false);
+    rg::SetActive(FramePanel, true);
+    rg::SetActive(BannerPanel, false);
   } else if (PromoType == Promo::Banner) {
-    SetActive(BannerPanel, true);
-    SetActive(FramePanel, false);
+    rg::SetActive(BannerPanel, true);
+    rg::SetActive(FramePanel, false);
   }
 }
 

@@ -25,10 +25,6 @@ constexpr int kOutcomeAdSequence = 3;
 constexpr int kPauseAdSequence = 2;
 constexpr int kFxPriority = 128;
 
-void SetActive(const rg::Ref<rg::GameObject>& object, bool active) {
-  if (rg::GameObject* o = object.Get()) o->SetActive(active);
-}
-
 void SetText(const rg::Ref<rg::Text>& text, std::string value) {
   if (rg::Text* t = text.Get()) t->SetText(std::move(value));
 }
@@ -63,9 +59,9 @@ void Orv_GameController::Start() {
   GameManager& game = GameManager::Instance();
   game.GameStatus.reset();
   SetText(Game_Elements.CurrentLevelTxt, std::to_string(game.CurrentLevel) + "/20");
-  SetActive(StartingPanel, true);
+  rg::SetActive(StartingPanel, true);
   calNow = true;
-  for (const rg::Ref<rg::GameObject>& car : PlayerCars) SetActive(car, false);
+  for (const rg::Ref<rg::GameObject>& car : PlayerCars) rg::SetActive(car, false);
   Init();
 }
 
@@ -123,7 +119,7 @@ void Orv_GameController::InitializeLevel() {
   const Game_Dialogues& ui = Game_Elements;
   for (const rg::Ref<rg::GameObject>* panel : {&ui.LevelComplete, &ui.FinalComplete, &ui.LevelFailed, &ui.GameExit,
                                                &ui.LoadingScreen, &ui.PauseMenu, &ui.HelpScreen, &ui.MyAdvertisement})
-    SetActive(*panel, false);
+    rg::SetActive(*panel, false);
 
   if (const Level_Data* level = PlayedLevel()) {
     // No marker may react before its objective is the current one.
@@ -159,7 +155,7 @@ void Orv_GameController::InitializeAudio(const std::string& objectName) {
 void Orv_GameController::ActivateLevel() {
   for (size_t i = 0; i < Levels.size(); ++i) {
     if (static_cast<int>(i) + 1 == currentLevel)
-      SetActive(Levels[i].LevelObject, true);
+      rg::SetActive(Levels[i].LevelObject, true);
     else if (rg::GameObject* world = Levels[i].LevelObject.Get())
       rg::Destroy(world);
   }
@@ -179,7 +175,7 @@ void Orv_GameController::LevelSpecificDecisions() {
   if (!level) return;
   if (!level->Objectives.empty()) ActivateFinishPoint();
   isTimerEnabled = level->isTimeBased;
-  SetActive(Game_Elements.Timer, isTimerEnabled);
+  rg::SetActive(Game_Elements.Timer, isTimerEnabled);
   if (isTimerEnabled) InvokeRepeating("GameTimer", 0.0f, 1.0f);
 }
 
@@ -204,12 +200,12 @@ void Orv_GameController::ActivateFinishPoint() {
     SetColliderEnabled(objectives[0].FinishPoint, true);
     FinishCount = 1;
   } else if (k < n) {
-    SetActive(objectives[static_cast<size_t>(k - 1)].FinishPoint, false);
+    rg::SetActive(objectives[static_cast<size_t>(k - 1)].FinishPoint, false);
     SetColliderEnabled(objectives[static_cast<size_t>(k)].FinishPoint, true);
     FinishCount = k + 1;
   } else {
     // Also past the end, which only extra ShowInstruction calls can reach: the last marker retires.
-    SetActive(objectives[static_cast<size_t>(n - 1)].FinishPoint, false);
+    rg::SetActive(objectives[static_cast<size_t>(n - 1)].FinishPoint, false);
   }
 }
 
@@ -227,10 +223,10 @@ void Orv_GameController::GameTimer() {
   SetText(Game_Elements.Timer_txt, time);
   if (LevelTime > 0.0f && LevelTime <= kWarningSeconds) {
     if (rg::Text* text = Game_Elements.Timer_txt.Get()) text->SetColor(rg::Colors::red);
-    SetActive(SFX_Elements.CountDown, true);
-    if (game.Objectives <= 0) SetActive(SFX_Elements.CountDown, false);
+    rg::SetActive(SFX_Elements.CountDown, true);
+    if (game.Objectives <= 0) rg::SetActive(SFX_Elements.CountDown, false);
   } else if (LevelTime == 0.0f && running) {
-    SetActive(SFX_Elements.CountDown, false);
+    rg::SetActive(SFX_Elements.CountDown, false);
     game.GameLoose(0);
   }
 }
@@ -280,7 +276,7 @@ void Orv_GameController::OnLevelCheck(int reasonIndex) {
 rg::Routine Orv_GameController::OnLevelStatus() {
   CancelInvoke();
   GameManager::Instance().PauseTimer();
-  SetActive(SFX_Elements.CountDown, false);
+  rg::SetActive(SFX_Elements.CountDown, false);
   // Decided once: the panels show the outcome that was judged, whatever arrives later.
   const bool lost = IsLost();
   if (lost) {
@@ -290,16 +286,16 @@ rg::Routine Orv_GameController::OnLevelStatus() {
     co_await rg::WaitForSeconds(GameWinDelay);
   }
   const Game_Dialogues& ui = Game_Elements;
-  SetActive(ui.LevelRewardPnl, true);
+  rg::SetActive(ui.LevelRewardPnl, true);
   if (lost) {
     SetText(ui.LevelCoins, "0");
-    SetActive(ui.LevelFailed, true);
+    rg::SetActive(ui.LevelFailed, true);
   } else {
     SetText(ui.LevelCoins, std::to_string(kWinCoins));
     getcoins = kWinCoins;
-    SetActive(currentLevel == PlayableLevels ? ui.FinalComplete : ui.LevelComplete, true);
+    rg::SetActive(currentLevel == PlayableLevels ? ui.FinalComplete : ui.LevelComplete, true);
   }
-  SetActive(ui.MyAdvertisement, true);
+  rg::SetActive(ui.MyAdvertisement, true);
   UpDateCoins(getcoins);
   RequestAd(kOutcomeAdSequence);
   co_await rg::WaitForSeconds(1.0f);
@@ -338,7 +334,7 @@ void Orv_GameController::SetGameOverReason(int reasonIndex) {
 }
 
 void Orv_GameController::DisableAudio() {
-  for (const rg::Ref<rg::GameObject>& loop : SFX_Elements.BGMusicLoops) SetActive(loop, false);
+  for (const rg::Ref<rg::GameObject>& loop : SFX_Elements.BGMusicLoops) rg::SetActive(loop, false);
 }
 
 void Orv_GameController::UpDateCoins(int value) {
@@ -366,7 +362,7 @@ void Orv_GameController::PauseGame() {
   RequestAd(kPauseAdSequence);
   rg::Time::SetTimeScale(0.0f);
   rg::AudioListener::SetPaused(true);
-  SetActive(Game_Elements.MyAdvertisement, true);
+  rg::SetActive(Game_Elements.MyAdvertisement, true);
 }
 
 void Orv_GameController::StorePlay() {
@@ -377,11 +373,11 @@ void Orv_GameController::StorePlay() {
 void Orv_GameController::ResumeGame() {
   rg::Time::SetTimeScale(1.0f);
   Kangerkhana();
-  SetActive(Game_Elements.MyAdvertisement, false);
+  rg::SetActive(Game_Elements.MyAdvertisement, false);
 }
 
 void Orv_GameController::RetryLevel() {
-  SetActive(Game_Elements.LoadingScreen, true);
+  rg::SetActive(Game_Elements.LoadingScreen, true);
   rg::SceneManager& scenes = engine().scenes();
   scenes.LoadScene(scenes.ActiveSceneIndex());
 }
@@ -389,12 +385,12 @@ void Orv_GameController::RetryLevel() {
 void Orv_GameController::NextLevel() {
   if (currentLevel == PlayableLevels) return;
   GameManager::Instance().CurrentLevel += 1;
-  SetActive(Game_Elements.LoadingScreen, true);
+  rg::SetActive(Game_Elements.LoadingScreen, true);
   engine().scenes().LoadScene(SceneName(NextScene));
 }
 
 void Orv_GameController::MainMenu() {
-  SetActive(Game_Elements.LoadingScreen, true);
+  rg::SetActive(Game_Elements.LoadingScreen, true);
   engine().scenes().LoadScene(SceneName(PreviousScene));
 }
 

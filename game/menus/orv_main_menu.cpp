@@ -30,10 +30,6 @@ void RequestAd(int sequence) {
   if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(sequence);
 }
 
-void SetActive(const rg::Ref<rg::GameObject>& object, bool active) {
-  if (rg::GameObject* o = object.Get()) o->SetActive(active);
-}
-
 }  // namespace
 
 void Orv_MainMenu::Start() {
@@ -50,17 +46,17 @@ void Orv_MainMenu::Update() {
   if (rg::Application::platform() != rg::RuntimePlatform::Android) return;
   if (!rg::Input::GetKey(rg::KeyCode::Escape)) return;
   RequestAd(kBackKeyAdSequence);
-  SetActive(ExitDialogue, true);
+  rg::SetActive(ExitDialogue, true);
 }
 
 void Orv_MainMenu::InitializeGame() { session::InitializeGame(); }
 
 void Orv_MainMenu::InitializeUI() {
-  SetActive(HelpScreen, false);
-  SetActive(ExitDialogue, false);
+  rg::SetActive(HelpScreen, false);
+  rg::SetActive(ExitDialogue, false);
 }
 
-void Orv_MainMenu::CheckGDPR() { SetActive(gdprBtn, !(SaveData::Instance && SaveData::Instance->GDPR)); }
+void Orv_MainMenu::CheckGDPR() { rg::SetActive(gdprBtn, !(SaveData::Instance && SaveData::Instance->GDPR)); }
 
 void Orv_MainMenu::RateWalaKam() {
   rg::GameObject* holder = RateBtn.Get();

@@ -712,6 +712,7 @@ void Engine::Step(float realDeltaSeconds) {
   RunPhase(kUpdate);
   RunInvokes();
   RunRoutines();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
   RunPhase(kLate);
   RunTimedDestroys();
   FlushDestroys();

@@ -8,7 +8,7 @@
 //      contact and trigger callbacks);
 //   3. pending Start calls, Update callbacks;
 //   4. due delayed calls (Invoke), then due routines;
-//   5. LateUpdate callbacks;
+//   5. systems' AfterUpdate (animation and its root motion), then LateUpdate callbacks;
 //   6. deferred destruction, then a requested scene load;
 //   7. systems' EndFrame (drawing, audio).
 // Within a phase, components are called in their creation order.
@@ -52,6 +52,9 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   virtual void BeginFrame() {}
   virtual void FixedStep(float dt) {}
+  // After the per-frame callbacks and routines, before the late callbacks: where animation
+  // takes what this frame's code asked of it.
+  virtual void AfterUpdate() {}
   virtual void EndFrame() {}
   // Before the objects of a scene are destroyed for a load.
   virtual void BeforeSceneUnload() {}

@@ -95,6 +95,11 @@ T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
 }
 
+// Content references may be empty or outlived; showing or hiding one that is gone does nothing.
+inline void SetActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* o = object.Get()) o->SetActive(active);
+}
+
 }  // namespace rg
 
 // Transform completes GameObject's hierarchy templates.

@@ -4,6 +4,7 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,32 @@ TEST(GameplayScene, EveryLevelKeepsOnlyItsOwnWorld) {
     EXPECT_LT(Distance(body->transform().position(), spawn->transform().position()), 0.5f);
     EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << world.log().Joined();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The briefing of the chosen level is typed on the starting panel, and its okay button closes
+// the panel.
+TEST(GameplayScene, TheBriefingOfTheChosenLevelIsTypedOutOnTheStartingPanel) {
+  GameplayScene world(3);
+  Engine& engine = world.engine();
+  const std::string briefing =
+      engine.Find("/GameController")->GetComponent<Orv_GameController>()->Levels[2].LevelDetails;
+  ASSERT_FALSE(briefing.empty());
+  auto text = [&] { return engine.FindByPath("/Canvas/StartingPanel/Briefing")->GetComponent<Text>()->text(); };
+  auto active = [&](const char* path) { return engine.FindByPath(path)->activeInHierarchy(); };
+  EXPECT_LT(text().size(), 3u);
+  EXPECT_FALSE(active("/Canvas/StartingPanel/OkayBtn"));
+  EXPECT_FALSE(active("/Canvas/StartingPanel/SkipBtn"));
+
+  world.Seconds(10.0);
+  EXPECT_EQ(text(), briefing);
+  EXPECT_TRUE(active("/Canvas/StartingPanel/OkayBtn"));
+  EXPECT_TRUE(active("/Canvas/StartingPanel/SkipBtn"));
+  engine.FindByPath("/Canvas/StartingPanel/OkayBtn")->GetComponent<Button>()->onClick.Invoke();
+  EXPECT_FALSE(active("/Canvas/StartingPanel"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "tests/support/run_game.h"
 #include "tests/support/test_world.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -47,8 +49,8 @@ class Play : public ::testing::Test {
 
 TEST_F(Play, ALevelWonByItsReports) {
   const auto run = PlayLevel(2,
-                             "frames 2\n"
-                             "click /Canvas/StartingPanel/OkayBtn\n"
+                             "wait 4.1   # until the briefing can be skipped\n"
+                             "click /Canvas/StartingPanel/SkipBtn\n"
                              "send /Demo TaskComplete   # the first beacon\n"
                              "wait 1\n"
                              "dump " + File("middle.json") + "\n"
@@ -102,8 +104,25 @@ TEST_F(Play, ATimedLevelLostToItsCountdown) {
   EXPECT_EQ(save["Coins"], 0);
 }
 
+// The play command's own session: the robot walks to level 1's beacon on the stick alone.
+TEST_F(Play, TheShippedDemoWalksTheRobotToTheBeacon) {
+  const char* source = std::getenv("RG_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const auto script = rg::ReadTextFile(std::string(source) + "/content/scripts/level1_demo.txt");
+  ASSERT_TRUE(script.has_value());
+  const auto run = PlayLevel(1, *script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Level 1 won"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("TaskComplete"), std::string::npos) << "no shortcut";
+  const Json dump = Dump();
+  const Json* body = Object(dump, "/PlayerBody1");
+  ASSERT_NE(body, nullptr);
+  EXPECT_GT((*body)["position"][2].get<float>(), 13.0f);
+  EXPECT_EQ(Save()["Level"], 2);
+}
+
 TEST_F(Play, TheSoundToggleIsSavedAndAppliedNextTime) {
-  auto run = PlayLevel(1, "frames 2\nclick /Canvas/StartingPanel/OkayBtn\ntoggle /Canvas/DhumDhum off\nframes 2\n");
+  auto run = PlayLevel(1, "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\ntoggle /Canvas/DhumDhum off\nframes 2\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Save()["Sound"], false);
   EXPECT_EQ(Dump()["audioPaused"], true);
@@ -139,8 +158,8 @@ TEST_F(Play, ABadLineStopsTheRunWithItsNumber) {
 
 TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
   const auto recorded = PlayLevel(1,
-                                  "frames 3\n"
-                                  "click /Canvas/StartingPanel/OkayBtn\n"
+                                  "wait 4.1\n"
+                                  "click /Canvas/StartingPanel/SkipBtn\n"
                                   "axis Horizontal 0.5\n"
                                   "press Jump\n"
                                   "frames 5\n"

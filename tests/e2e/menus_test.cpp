@@ -134,8 +134,8 @@ TEST_F(FrontEnd, EveryControlOfTheMenuCanBePressedAsLaidOut) {
 }
 
 TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
-  const auto run = Play("frames 2\n"
-                        "click /Canvas/StartingPanel/OkayBtn\n"
+  const auto run = Play("wait 4.1   # until the briefing can be skipped\n"
+                        "click /Canvas/StartingPanel/SkipBtn\n"
                         "click /Canvas/StoreBtn\n"
                         "wait 1\n"
                         "click /Canvas/StorePanel/VideoBtn\n"
