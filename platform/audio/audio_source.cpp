@@ -48,6 +48,18 @@ bool AudioSource::isPlaying() const {
   return audio && audio->IsPlaying(*this);
 }
 
+void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume) {
+  if (!sound) return;
+  Engine& engine = Engine::Current();
+  GameObject* holder = engine.CreateObject("One shot audio");
+  holder->transform().SetPosition(position);
+  auto* source = holder->AddComponent<AudioSource>();
+  source->playOnAwake = false;
+  source->volume = volume;
+  source->PlayOneShot(sound);
+  engine.Destroy(holder, sound->length());
+}
+
 void AudioSource::OnEnable() {
   if (playOnAwake && clip) Play();
 }

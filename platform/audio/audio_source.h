@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 #include <memory>
 
@@ -29,6 +30,10 @@ class AudioSource final : public Component {
   // Plays `sound` once on top of whatever plays, at `volumeScale` times the source's volume.
   void PlayOneShot(const std::shared_ptr<AudioClip>& sound, float volumeScale = 1.0f);
   bool isPlaying() const;
+
+  // A sound that belongs to no object: played once at `position` by an object of its own,
+  // "One shot audio", which goes when the sound has played out.
+  static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume = 1.0f);
 
  protected:
   void OnEnable() override;

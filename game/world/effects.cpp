@@ -1,0 +1,44 @@
+#include "game/world/effects.h"
+
+#include "game/world/spawn.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+
+RG_REGISTER(Explosion)
+RG_REGISTER(ExplosionObject)
+
+// Every body within the radius is pushed once, however many colliders it has there.
+void Explosion::Start() {
+  const rg::Vec3 centre = transform().position();
+  world::PlayOneOf(Sounds, centre);
+  const float radius = static_cast<float>(Radius);
+  std::vector<rg::Rigidbody*> pushed;
+  for (rg::Collider* collider : rg::Physics::OverlapSphere(centre, radius)) {
+    rg::Rigidbody* body = collider->attachedRigidbody();
+    if (!body || std::find(pushed.begin(), pushed.end(), body) != pushed.end()) continue;
+    pushed.push_back(body);
+    body->AddExplosionForce(static_cast<float>(Force), centre, radius, kUpwardsModifier);
+  }
+}
+
+void ExplosionObject::Start() {
+  const rg::Vec3 centre = transform().position();
+  world::PlayOneOf(Sounds, centre);
+  const rg::GameObject* piece = Piece.Get();
+  if (!piece) return;
+  for (int i = 0; i < Num; ++i) {
+    const rg::Vec3 offset(static_cast<float>(rg::Random::Range(-10, 10)), static_cast<float>(rg::Random::Range(-10, 20)),
+                          static_cast<float>(rg::Random::Range(-10, 10)));
+    rg::GameObject* flying = world::Spawn(*piece, centre + offset / 10.0f, world::RandomRotation());
+    engine().Destroy(flying, LifeTimeObject);
+    const int scale = RandomScale ? rg::Random::Range(1, Scale) : Scale;
+    if (scale > 0) flying->transform().SetLocalScale(rg::Vec3(static_cast<float>(scale)));
+    if (rg::Rigidbody* body = flying->GetComponent<rg::Rigidbody>())
+      body->AddForce({rg::Random::Range(-Force.x, Force.x), rg::Random::Range(-Force.y, Force.y),
+                      rg::Random::Range(-Force.z, Force.z)});
+  }
+}

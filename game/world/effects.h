@@ -1,0 +1,40 @@
+// Effects placed on spawned objects: an explosion's push and sound, and a burst of flying pieces.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+#include <memory>
+#include <vector>
+
+namespace rg {
+class AudioClip;
+}
+
+class Explosion : public rg::Component {
+  RG_COMPONENT(Explosion, rg::Component)
+
+  int Force = 0;
+  int Radius = 0;
+  std::vector<std::shared_ptr<rg::AudioClip>> Sounds;
+
+  static constexpr float kUpwardsModifier = 3.0f;
+
+ protected:
+  void Start() override;
+};
+
+class ExplosionObject : public rg::Component {
+  RG_COMPONENT(ExplosionObject, rg::Component)
+
+  rg::Vec3 Force{0.0f};
+  rg::Ref<rg::GameObject> Piece;
+  int Num = 0;
+  int Scale = 0;
+  std::vector<std::shared_ptr<rg::AudioClip>> Sounds;
+  float LifeTimeObject = 0.0f;
+  bool RandomScale = false;
+
+ protected:
+  void Start() override;
+};

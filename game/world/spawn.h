@@ -1,0 +1,30 @@
+// What the weapons and effects share. Copies of content templates: projectiles, shells, muzzle
+// flashes, effects and pieces. A template is an inactive object of the scene that only serves
+// to be copied; its copies come to life active, wherever they are placed.
+#pragma once
+
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rg {
+class AudioClip;
+}
+
+namespace world {
+
+rg::GameObject* Spawn(const rg::GameObject& original, const rg::Vec3& position, const rg::Quat& rotation);
+
+// A random rotation, as for a spent shell or a flying piece.
+rg::Quat RandomRotation();
+
+// One of `sounds`, chosen at random, played once at `position`; nothing when there are none.
+void PlayOneOf(const std::vector<std::shared_ptr<rg::AudioClip>>& sounds, const rg::Vec3& position);
+
+// Whether an object's tag is among `tags`.
+bool HasTagIn(const rg::GameObject& object, const std::vector<std::string>& tags);
+
+}  // namespace world

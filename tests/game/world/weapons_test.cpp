@@ -1,0 +1,264 @@
+#include "game/world/damage.h"
+#include "game/world/effects.h"
+#include "game/world/movers.h"
+#include "game/world/weapons.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace rg;
+using testing_support::TestWorld;
+
+// Counts the damage messages an object receives.
+class Hurt : public Component {
+  RG_COMPONENT(Hurt, Component)
+ public:
+  void DamageGot(int amount) { got += amount, ++gotCount; }
+  void ApplyDamage(int amount) { applied += amount; }
+  void OnDead() { ++deaths; }
+  int got = 0, gotCount = 0, applied = 0, deaths = 0;
+};
+RG_REGISTER(Hurt, RG_METHOD(DamageGot), RG_METHOD(ApplyDamage), RG_METHOD(OnDead))
+
+namespace {
+
+// Nothing fires within the first interval (0.1 s) of the game, so each test lets 0.2 s pass first.
+struct Armoury : TestWorld {
+  Armoury() {
+    Physics::SetGravity(Vec3(0.0f));
+    Engine& e = engine();
+    // A bullet template: a small ball that keeps flying straight and hurts what it strikes.
+    bullet = e.CreateObject("Bullet");
+    bullet->SetActive(false);
+    bullet->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    bullet->AddComponent<Rigidbody>()->SetMass(0.1f);
+    damage = bullet->AddComponent<Damage>();
+    bullet->AddComponent<MoverBullet>()->Speed = 50.0f;
+    effect = e.CreateObject("Spark");
+    effect->SetActive(false);
+  }
+  // A gun on a turret: launchers on the turret object and its children.
+  WeaponController* Turret(int launchers, Vec3 at = Vec3(0.0f)) {
+    GameObject* turret = engine().CreateObject("Turret");
+    turret->transform().SetPosition(at);
+    for (int i = 0; i < launchers; ++i) {
+      GameObject* barrel = engine().CreateObject("Barrel" + std::to_string(i), &turret->transform());
+      barrel->transform().SetLocalPosition({static_cast<float>(i) * 0.5f, 1.0f, 0.0f});
+      barrel->AddComponent<WeaponLauncher>()->Missile = bullet;
+    }
+    return turret->AddComponent<WeaponController>();
+  }
+  GameObject* Target(const char* tag, Vec3 at) {
+    GameObject* target = engine().CreateObject(std::string("Target") + tag);
+    target->SetTag(tag);
+    target->transform().SetPosition(at);
+    target->AddComponent<BoxCollider>()->SetSize({4.0f, 4.0f, 1.0f});
+    target->AddComponent<Hurt>();
+    return target;
+  }
+  int Flying() {
+    int n = 0;
+    engine().ForEachObject([&](const GameObject& o) { n += o.name() == "Bullet" && o.activeSelf(); });
+    return n;
+  }
+
+  GameObject* bullet;
+  Damage* damage;
+  GameObject* effect;
+};
+
+TEST(Weapons, AControllerFiresAllItsLaunchersAndHeldDownFiresAtMostEveryTwoIntervals) {
+  Armoury world;
+  WeaponController* gun = world.Turret(2);
+  world.Seconds(0.2);  // nothing fires within the first interval of the game
+  ASSERT_EQ(gun->WeaponLists.size(), 2u);
+  for (const auto& launcher : gun->WeaponLists) launcher->Ammo = 1000;
+
+  gun->LaunchWeapon();
+  EXPECT_EQ(world.Flying(), 2) << "both launchers, one shot each";
+  // Held for a second: a shot at most every 0.2 s per launcher (FireRate 0.1).
+  for (int frame = 0; frame < 50; ++frame) {
+    world.Frame();
+    gun->LaunchWeapon();
+  }
+  const int shots = 1000 - gun->WeaponLists[0]->Ammo;
+  EXPECT_GE(shots, 4);
+  EXPECT_LE(shots, 6);
+  EXPECT_EQ(gun->WeaponLists[1]->Ammo, gun->WeaponLists[0]->Ammo);
+}
+
+TEST(Weapons, TenShotsThenAReloadThenFiringAgainUnlessAmmunitionIsEndless) {
+  for (const bool endless : {false, true}) {
+    SCOPED_TRACE(endless);
+    Armoury world;
+    WeaponController* gun = world.Turret(1);
+    world.Frame();
+    WeaponLauncher* launcher = gun->WeaponLists[0].Get();
+    launcher->InfinityAmmo = endless;
+    int fired = 0;
+    float firstAfterTen = -1.0f;
+    for (int frame = 0; frame < 250; ++frame) {  // five seconds of holding the trigger
+      const float lastShot = launcher->nextFireTime;
+      gun->LaunchWeapon();
+      if (launcher->nextFireTime != lastShot && ++fired == 11) firstAfterTen = Time::time();
+      EXPECT_FALSE(endless && launcher->Reloading);
+      world.Frame();
+    }
+    if (!endless) {
+      // Ten shots 0.22 s apart, then a reload of one second before the eleventh.
+      EXPECT_GT(firstAfterTen, 9 * 0.2f + 1.0f);
+      EXPECT_LT(firstAfterTen, 9 * 0.24f + 1.3f);
+    }
+    EXPECT_GT(fired, 15);
+  }
+}
+
+TEST(Weapons, AProjectileHurtsWhatItStrikesButNeverItsOwner) {
+  Armoury world;
+  WeaponController* gun = world.Turret(1);
+  GameObject* turret = &gun->gameObject();
+  turret->AddComponent<BoxCollider>()->SetSize({3.0f, 3.0f, 3.0f});  // the barrel sits inside it
+  turret->AddComponent<Hurt>();
+  GameObject* target = world.Target("Enemy", {0.0f, 1.0f, 10.0f});
+  world.effect->SetActive(false);
+  world.damage->Effect = world.effect;
+  world.Seconds(0.2);
+  gun->WeaponLists[0]->DamageToMyPlayer = 7;
+  world.damage->DamageBase::Damage = 7;
+  gun->LaunchWeapon();
+  world.Seconds(1.0);
+  EXPECT_EQ(target->GetComponent<Hurt>()->got, 7);
+  EXPECT_EQ(turret->GetComponent<Hurt>()->gotCount, 0);
+  EXPECT_EQ(world.Flying(), 0) << "gone on contact";
+  int sparks = 0;
+  world.engine().ForEachObject([&](const GameObject& o) { sparks += o.name() == "Spark" && o.activeSelf(); });
+  EXPECT_EQ(sparks, 1);
+}
+
+TEST(Weapons, AnExplosionHurtsItsOwnSideUnlessTheirTagIsIgnored) {
+  for (const bool ignoreFriends : {false, true}) {
+    SCOPED_TRACE(ignoreFriends);
+    Armoury world;
+    world.damage->Explosive = true;
+    world.damage->ExplosionRadius = 5.0f;
+    GameObject* enemy = world.Target("Enemy", {0.0f, 1.0f, 10.0f});
+    GameObject* friendly = world.Target("Ally", {3.0f, 1.0f, 9.0f});
+    friendly->AddComponent<Rigidbody>();
+    WeaponController* gun = world.Turret(1);
+    world.Seconds(0.2);
+    if (ignoreFriends) gun->WeaponLists[0]->IgnoreTag = {"Ally"};
+    gun->LaunchWeapon();
+    world.Seconds(1.0);
+    const Hurt* hurt = enemy->GetComponent<Hurt>();
+    EXPECT_EQ(hurt->got, 5) << "an explosion gives 5 and 30, no direct hit on top";
+    EXPECT_EQ(hurt->applied, 30);
+    EXPECT_EQ(friendly->GetComponent<Hurt>()->applied, ignoreFriends ? 0 : 30);
+    EXPECT_EQ(glm::length(friendly->GetComponent<Rigidbody>()->velocity()) > 0.1f, !ignoreFriends) << "and pushed";
+  }
+}
+
+TEST(Weapons, LaunchersSharingATemplateLeaveItWithTheLastOnesDamage) {
+  Armoury world;
+  WeaponController* first = world.Turret(1);
+  first->WeaponLists.front()->DamageToMyPlayer = 10;
+  world.Frame();
+  WeaponController* second = world.Turret(1, {5.0f, 0.0f, 0.0f});
+  second->WeaponLists.front()->DamageToMyPlayer = 25;
+  world.Frame();
+  EXPECT_EQ(world.damage->DamageBase::Damage, 25);
+}
+
+TEST(Weapons, AMissileThatLostItsTargetFliesOnAndBurstsHalfASecondEarly) {
+  Armoury world;
+  GameObject* missile = world.engine().CreateObject("Missile");
+  missile->SetActive(false);
+  missile->AddComponent<SphereCollider>()->SetRadius(0.2f);
+  missile->AddComponent<Rigidbody>();
+  Damage* payload = missile->AddComponent<Damage>();
+  payload->Effect = world.effect;
+  auto* mover = missile->AddComponent<MoverMissile>();
+  mover->Speed = mover->SpeedMax = 1500.0f;  // 30 m/s at 50 steps a second
+  mover->Noise = Vec3(1.0f);
+  WeaponController* gun = world.Turret(1);
+  gun->WeaponLists[0]->Missile = missile;
+  // A target behind the launcher: the missile turns away from it and drops it at once.
+  GameObject* behind = world.Target("Enemy", {0.0f, 1.0f, -30.0f});
+  gun->WeaponLists[0]->target = behind;
+  world.Seconds(0.2);
+  gun->LaunchWeapon();
+  world.Frame();
+  const MoverMissile* flying = nullptr;
+  world.engine().ForEachObject([&](GameObject& o) {
+    if (o.name() == "Missile" && o.activeSelf()) flying = o.GetComponent<MoverMissile>();
+  });
+  ASSERT_NE(flying, nullptr);
+  const Ref<GameObject> shot = const_cast<GameObject*>(&flying->gameObject());
+  EXPECT_FALSE(flying->Target) << "pointing away from it";
+  world.Seconds(4.3);
+  ASSERT_TRUE(shot);
+  EXPECT_GT(shot->transform().position().z, 100.0f) << "straight on, noise and all";
+  EXPECT_NEAR(shot->transform().position().x, 0.0f, 5.0f);
+  world.Seconds(0.3);
+  EXPECT_FALSE(shot) << "burst at 4.5 s";
+}
+
+TEST(Weapons, SwitchingAndSelectingLaunchers) {
+  Armoury world;
+  WeaponController* gun = world.Turret(3);
+  world.Seconds(0.2);
+  for (int expected : {1, 2, 0, 1}) {
+    gun->SwitchWeapon();
+    EXPECT_EQ(gun->CurrentWeapon, expected);
+  }
+  gun->LaunchWeapon(2);
+  EXPECT_EQ(gun->GetCurrentWeapon(), gun->WeaponLists[2].Get());
+  EXPECT_EQ(world.Flying(), 1) << "only the selected launcher";
+  gun->LaunchWeapon(7);
+  EXPECT_EQ(gun->GetCurrentWeapon(), nullptr);
+  gun->LaunchWeapon();
+  EXPECT_EQ(world.Flying(), 1) << "no current launcher, no shot";
+  EXPECT_TRUE(world.engine().Find("Enemy")) << "the controller's aim object, named after its target tag";
+}
+
+TEST(DamageManager, HitPointsRunOutOnceAndTheObjectSaysItIsDead) {
+  TestWorld world;
+  GameObject* crate = world.engine().CreateObject("Crate");
+  auto* destructible = crate->AddComponent<DamageManager>();
+  auto* hurt = crate->AddComponent<Hurt>();
+  GameObject* wreck = world.engine().CreateObject("Wreck");
+  wreck->SetActive(false);
+  destructible->Effect = wreck;
+  const Ref<GameObject> alive = crate;
+  destructible->ApplyDamage(60);
+  EXPECT_EQ(destructible->HP, 40);
+  destructible->ApplyDamage(60);
+  EXPECT_EQ(hurt->deaths, 1);
+  destructible->ApplyDamage(60);  // below zero: ignored
+  EXPECT_EQ(destructible->HP, -20);
+  world.Frame();
+  EXPECT_FALSE(alive);
+  int wrecks = 0;
+  world.engine().ForEachObject([&](const GameObject& o) { wrecks += o.name() == "Wreck" && o.activeSelf(); });
+  EXPECT_EQ(wrecks, 1);
+}
+
+TEST(ChainDamage, EachLinkNeedsANearerTargetAhead) {
+  TestWorld world;
+  GameObject* link = world.engine().CreateObject("Link");
+  link->SetActive(false);
+  for (const Vec3 at : {Vec3(0, 0, 50), Vec3(0, 0, 80), Vec3(0, 0, 30), Vec3(0, 0, -10), Vec3(5, 0, 20)}) {
+    GameObject* enemy = world.engine().CreateObject("Enemy");
+    enemy->SetTag("Enemy");
+    enemy->transform().SetPosition(at);
+  }
+  auto* chain = world.engine().CreateObject("Chain")->AddComponent<ChainDamage>();
+  chain->ChainObject = link;
+  world.Frame();
+  int links = 0;
+  world.engine().ForEachObject([&](const GameObject& o) { links += o.name() == "Link" && o.activeSelf(); });
+  EXPECT_EQ(links, 3) << "50, then 30, then the one at 20; never the one behind, nor 80 after 50";
+}
+
+}  // namespace
