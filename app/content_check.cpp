@@ -1,6 +1,7 @@
 #include "app/content_check.h"
 
 #include "content/scenes/scenes.h"
+#include "game/ads/orv_cross_promotion.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "platform/core/engine.h"
@@ -43,6 +44,35 @@ void CheckScene(rg::Engine& engine, const std::string& scene, const std::string&
   if (problems == 0) std::printf("%s: ok\n", label.c_str());
 }
 
+// Reads every developer's promotion list as a panel would; an unusable list or entry is a gap,
+// since the menus play on without the promotion.
+void CheckPromotionLists(Tally& tally) {
+  for (const Developers developer :
+       {Developers::Alder, Developers::Birch, Developers::Cedar, Developers::Dogwood, Developers::Elder}) {
+    const std::string label = "CrossPromotion " + std::string(DeveloperName(developer));
+    rg::LogCapture capture;
+    Orv_CrossPromotion::Initialized = false;
+    Orv_CrossPromotion::PromoGames.clear();
+    {
+      rg::Engine engine;
+      auto* promotion = engine.CreateObject("Check")->AddComponent<Orv_CrossPromotion>();
+      promotion->Developr = developer;
+      promotion->GetGames();
+    }
+    int problems = 0;
+    for (const rg::LogEntry& entry : capture.entries()) {
+      if (entry.level == rg::LogLevel::Info) continue;
+      std::printf("%s: gap: %s\n", label.c_str(), entry.text.c_str());
+      ++tally.tolerated;
+      ++problems;
+    }
+    if (problems == 0) std::printf("%s: ok, %zu games\n", label.c_str(), Orv_CrossPromotion::PromoGames.size());
+  }
+  // The game reads its list afresh when it starts.
+  Orv_CrossPromotion::Initialized = false;
+  Orv_CrossPromotion::PromoGames.clear();
+}
+
 }  // namespace
 
 int CheckContent() {
@@ -71,6 +101,7 @@ int CheckContent() {
     }
     GameManager::Instance().CurrentLevel = 1;
   }
+  CheckPromotionLists(tally);
   std::printf("content check: %d blocking, %d tolerated\n", tally.blocking, tally.tolerated);
   return tally.blocking > 0 ? 1 : 0;
 }

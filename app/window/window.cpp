@@ -20,8 +20,9 @@
 namespace app {
 namespace {
 
-// Without a synchronised swap the loop would spin; frames are spaced at least this far apart.
-constexpr double kMinFrameSeconds = 1.0 / 240.0;
+// Without a synchronised swap (a virtual display) the loop would spin; frames are spaced as a
+// common monitor would space them.
+constexpr double kMinFrameSeconds = 1.0 / 60.0;
 
 // The gamepads feed the on-screen input layer of the current engine.
 struct VirtualInputSink final : GamepadMapping::Sink {

@@ -1,14 +1,18 @@
 #include "content/scenes/content_components.h"
 
 #include "game/gameplay/game_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 RG_REGISTER(FinishPoint)
 RG_REGISTER(PanelSwitch, RG_METHOD(Show), RG_METHOD(Hide))
 RG_REGISTER(SimpleFollowCamera)
+RG_REGISTER(FadeOverlay)
 
 void FinishPoint::OnTriggerEnter(rg::Collider& other) {
   // The body's colliders may sit on its children; the player is the tagged root.
@@ -44,4 +48,13 @@ void SimpleFollowCamera::LateUpdate() {
   self.SetPosition(placed_ ? rg::Lerp(self.position(), wanted, share) : wanted);
   placed_ = true;
   self.LookAt(body.position() + rg::Vec3(0.0f, lookHeight, 0.0f));
+}
+
+void FadeOverlay::Update() {
+  const rg::Animator* animator = GetComponent<rg::Animator>();
+  rg::CanvasGroup* group = GetComponent<rg::CanvasGroup>();
+  if (!animator || !group) return;
+  const float step = speed * rg::Time::deltaTime();
+  if (animator->GetBool("Out")) group->alpha = std::max(0.0f, group->alpha - step);
+  if (animator->GetBool("In")) group->alpha = std::min(1.0f, group->alpha + step);
 }

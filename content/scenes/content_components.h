@@ -37,3 +37,13 @@ class SimpleFollowCamera : public rg::Component {
   rg::GameObject* Target() const;
   bool placed_ = false;
 };
+
+// The splash screen's fade: the overlay's canvas group follows the animator's bools, fading
+// out (the screen shows through) while "Out" is set and in (to black) while "In" is set.
+class FadeOverlay : public rg::Component {
+  RG_COMPONENT(FadeOverlay, rg::Component)
+  float speed = 1.5f;  // alpha per second
+
+ protected:
+  void Update() override;
+};

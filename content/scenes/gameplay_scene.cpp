@@ -14,6 +14,7 @@
 #include "game/gameplay/orv_demo.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "game/gameplay/typing.h"
+#include "game/menus/orv_store.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -150,6 +151,7 @@ class GameplayBuilder {
         kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -150.0f});
     OnClick(closeStore, *c_, "ResumeGame");
     OnClick(closeStore, *storeSwitch, "Hide");
+    BuildStore(*storePanel, *ui.TotalCoins.Get());
     OnClick(store, *c_, "StorePlay");
     OnClick(store, *storeSwitch, "Show");
 
@@ -191,6 +193,43 @@ class GameplayBuilder {
 
     ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
     kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);
+  }
+
+  // The coin store's list, balance and rewarded video; the panel's own buttons open and close it.
+  void BuildStore(rg::GameObject& panel, rg::Text& hudCoins) {
+    rg::Transform& p = panel.transform();
+    auto* manager = panel.AddComponent<Orv_StoreManager>();
+    auto* video = panel.AddComponent<StoreGamePlay>();
+    kit::Label(engine_, "CoinsCaption", p, "Coins", {0.5f, 0.5f}, {-90.0f, 100.0f}, {160.0f, 50.0f}, 30);
+    manager->Coins = kit::Label(engine_, "Coins", p, "0", {0.5f, 0.5f}, {60.0f, 100.0f}, {160.0f, 50.0f}, 30);
+    video->TotalcashText = manager->Coins;
+    video->TotalCashTxtGamePlay = &hudCoins;
+    OnClick(kit::MakeButton(engine_, "VideoBtn", p, "Watch a video: +1000", {0.5f, 0.5f}, {0.0f, -60.0f},
+                            {360.0f, 64.0f}),
+            *video, "RewardedVideo");
+    const struct {
+      const char* object;
+      const char* name;
+      int price;
+      rg::Vec4 colour;
+    } items[] = {{"ArmorPlating", "Armor plating", 1500, {0.55f, 0.6f, 0.7f, 1.0f}},
+                 {"RocketPack", "Rocket pack", 2500, {0.9f, 0.35f, 0.2f, 1.0f}}};
+    float x = -200.0f;
+    for (const auto& item : items) {
+      rg::GameObject* box = kit::Box(engine_, item.object, p, {0.5f, 0.5f}, {x, 20.0f}, {360.0f, 70.0f});
+      box->AddComponent<rg::Image>()->SetColor(kit::kPanel);
+      auto* button = box->AddComponent<rg::Button>();
+      kit::Box(engine_, "Icon", box->transform(), {0.0f, 0.5f}, {40.0f, 0.0f}, {56.0f, 56.0f})
+          ->AddComponent<rg::Image>()
+          ->raycastTarget = false;
+      kit::Label(engine_, "Name", box->transform(), "", {0.5f, 0.5f}, {10.0f, 0.0f}, {200.0f, 60.0f}, 24);
+      kit::Label(engine_, "Price", box->transform(), "", {1.0f, 0.5f}, {-50.0f, 0.0f}, {90.0f, 60.0f}, 24);
+      const uint8_t r = static_cast<uint8_t>(item.colour.r * 255), g = static_cast<uint8_t>(item.colour.g * 255),
+                    b = static_cast<uint8_t>(item.colour.b * 255);
+      manager->VirtualItems.push_back(
+          {item.name, item.object, item.price, 1, rg::Sprite::Create(item.name, 1, 1, {r, g, b, 255}), button});
+      x += 400.0f;
+    }
   }
 
   // ---- sound

@@ -2,6 +2,7 @@
 
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/gameplay_scene.h"
+#include "content/scenes/menu_scenes.h"
 #include "content/scenes/ui_kit.h"
 #include "platform/core/engine.h"
 
@@ -21,13 +22,16 @@ void BuildPlaceholder(rg::Engine& engine, const std::string& name) {
 }  // namespace
 
 void RegisterScenes(rg::Engine& engine) {
-  for (const char* name : {"SplashScreen", "MainMenu", "LevelSelection", "PlayerSelection"}) {
-    const std::string sceneName = name;
-    engine.scenes().Register(sceneName, [sceneName](rg::Engine& e) {
+  const auto placeholder = [](const std::string& sceneName) {
+    return [sceneName](rg::Engine& e) {
       BuildPlaceholder(e, sceneName);
       AddAdManager(e);
-    });
-  }
+    };
+  };
+  engine.scenes().Register("SplashScreen", BuildSplashScreen);
+  engine.scenes().Register("MainMenu", BuildMainMenu);
+  engine.scenes().Register("LevelSelection", placeholder("LevelSelection"));
+  engine.scenes().Register("PlayerSelection", placeholder("PlayerSelection"));
   engine.scenes().Register("GamePlay", BuildGameplayScene);
 }
 

@@ -797,7 +797,11 @@ void SceneManager::Advance() {
     if (op->done_ || op->framesLeft <= 0) continue;
     --op->framesLeft;
     const int total = std::max(1, asyncFrames);
-    op->progress_ = std::min(0.9f, 0.9f * static_cast<float>(total - op->framesLeft) / static_cast<float>(total));
+    // The last step reports exactly 0.9: computed, it can round to just below, and screens
+    // take 0.9 as the moment the load is all but done.
+    op->progress_ = op->framesLeft == 0
+                        ? 0.9f
+                        : std::min(0.9f, 0.9f * static_cast<float>(total - op->framesLeft) / static_cast<float>(total));
     if (op->framesLeft == 0) pending_ = BuildIndex(op->scene);
   }
 }

@@ -10,6 +10,8 @@ namespace {
 TEST(CommandLine, AHeadlessRunIsDeterministic) {
   const std::string dir = testing_support::MakeTempDir();
   const std::vector<std::string> args{"--headless", "--frames", "30", "--data-dir", dir, "--seed", "7"};
+  // The splash screen creates the save file on the first run; from then on the runs start alike.
+  RunGame(args);
   const auto first = RunGame(args);
   const auto second = RunGame(args);
   EXPECT_EQ(first.exitCode, 0) << first.err;

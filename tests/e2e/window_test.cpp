@@ -155,18 +155,21 @@ VirtualDisplay* Window::display_ = nullptr;
   if (!skip_.empty()) GTEST_SKIP() << skip_
 
 TEST_F(Window, AWindowRunDrawsAFrameOfTheWindowsSize) {
-  const auto run = Play({"--frames", "30", "--screenshot", File("splash.png")});
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--frames", "30", "--screenshot",
+                         File("briefing.png")});
   SKIP_WITHOUT_GL();
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("Run ended after 30 frames"), std::string::npos) << run.out;
-  const Picture p = Load(File("splash.png"));
+  const Picture p = Load(File("briefing.png"));
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);
-  EXPECT_GT(p.Colours(), 2u) << "the sky and the screen's text at least";
-  // The screen's caption lies across the middle, over the sky of the corners.
-  bool text = false;
-  for (int x = 100; x < 1180 && !text; ++x) text = p.Distance(x, 360, 5, 5) > 150;
-  EXPECT_TRUE(text);
+  // The sky, shaded shapes and the interface give many tones; a flat fill would give a handful.
+  EXPECT_GT(p.Colours(), 50u);
+  // The briefing's white title lies across the screen 150 pixels above its centre, over the
+  // darkened world.
+  bool title = false;
+  for (int x = 400; x < 880 && !title; ++x) title = p.At(x, 210)[0] > 200 && p.At(x, 210)[1] > 200 && p.At(x, 210)[2] > 200;
+  EXPECT_TRUE(title);
 }
 
 // Puts the briefing away at once, as its skip button does once it shows.
@@ -196,7 +199,6 @@ TEST_F(Window, TheGameplaySceneShowsItsWorldUnderItsInterface) {
   EXPECT_TRUE(Orange(p.At(380, 72)));
   EXPECT_FALSE(Orange(p.At(380, 200)));
   EXPECT_GT(p.Distance(380, 72, 380, 200), 200);
-  // Shaded shapes give many tones; a flat fill would give a handful.
   EXPECT_GT(p.Colours(), 50u);
 }
 

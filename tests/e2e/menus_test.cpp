@@ -1,0 +1,152 @@
+// The player's path through the front end, driven by scripts and read from the dump.
+#include "platform/io/files.h"
+#include "tests/support/run_game.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::json;
+using testing_support::RunGame;
+
+namespace {
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing_support::MakeTempDir("rg-e2e-menus"); }
+  void TearDown() override { testing_support::RemoveTree(dir_); }
+
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
+  testing_support::GameRun Play(const std::string& script, std::vector<std::string> extra = {}) {
+    const std::string path = File("script" + std::to_string(++scripts_) + ".txt");
+    rg::WriteFileAtomic(path, script);
+    std::vector<std::string> args{"--headless", "--data-dir", File("data"), "--script", path, "--dump", File("dump.json")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunGame(args);
+  }
+  Json Read(const std::string& name) const { return Json::parse(rg::ReadTextFile(File(name)).value_or("null")); }
+  static const Json* Object(const Json& dump, const std::string& path) {
+    for (const Json& o : dump["objects"])
+      if (o["path"] == path) return &o;
+    return nullptr;
+  }
+  static bool Shown(const Json& dump, const std::string& path) {
+    const Json* o = Object(dump, path);
+    return o && (*o)["activeInHierarchy"].get<bool>();
+  }
+
+  std::string dir_;
+  int scripts_ = 0;
+};
+
+TEST_F(FrontEnd, FromTheSplashThroughTheMenuToTheLevelMap) {
+  const auto run = Play("wait 1.5\n"
+                        "dump " + File("splash.json") + "\n"
+                        "wait 3\n"
+                        "dump " + File("menu.json") + "\n"
+                        "click /Canvas/PlayBtn\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Json splash = Read("splash.json");
+  EXPECT_EQ(splash["scene"], "SplashScreen");
+  EXPECT_TRUE(Shown(splash, "/Canvas/GameLogo"));
+  EXPECT_TRUE(splash["game"]["Initialized"].get<bool>()) << "progress is loaded before the menu";
+
+  const Json menu = Read("menu.json");
+  EXPECT_EQ(menu["scene"], "MainMenu");
+  EXPECT_TRUE(Shown(menu, "/Canvas/GDPR")) << "a new player is asked for consent";
+  EXPECT_FALSE(Shown(menu, "/Canvas/HelpScreen"));
+  EXPECT_FALSE(Shown(menu, "/Canvas/ExitDialogue"));
+  EXPECT_TRUE((*Object(menu, "/Canvas/RateBtn"))["ui"]["interactable"].get<bool>());
+  EXPECT_EQ((*Object(menu, "/Canvas/PromotionPanel/BannerPanel/Name"))["ui"]["text"], "Mech Arena");
+
+  const Json dump = Read("dump.json");
+  EXPECT_EQ(dump["scene"], "LevelSelection");
+  EXPECT_NE(Object(dump, "/Canvas/Placeholder"), nullptr);
+  EXPECT_EQ(run.out.find("New Game Creation Successful"), run.out.rfind("New Game Creation Successful"))
+      << "the save is read once";
+}
+
+TEST_F(FrontEnd, ConsentIsSavedAndTheElementGoesOnTheNextVisit) {
+  const auto run = Play("frames 2\n"
+                        "click /Canvas/GDPR/AcceptBtn\n"
+                        "dump " + File("same.json") + "\n"
+                        "scene MainMenu\n"
+                        "frames 2\n",
+                        {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Shown(Read("same.json"), "/Canvas/GDPR"));
+  EXPECT_FALSE(Shown(Read("dump.json"), "/Canvas/GDPR"));
+  EXPECT_EQ(Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"))["GDPR"], true);
+}
+
+TEST_F(FrontEnd, TheBackKeyOpensTheExitDialogueOnAPhoneOnly) {
+  const std::string script = "frames 2\nkey Escape down\nframes 3\nkey Escape up\nframes 2\n";
+  auto run = Play(script, {"--scene", "MainMenu", "--platform", "android"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Shown(Read("dump.json"), "/Canvas/ExitDialogue"));
+  run = Play(script, {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(Shown(Read("dump.json"), "/Canvas/ExitDialogue"));
+
+  run = Play(script + "click /Canvas/ExitDialogue/YesBtn\nwait 5\n", {"--scene", "MainMenu", "--platform", "android"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
+}
+
+TEST_F(FrontEnd, TheMenusLinksOpenTheStudiosPagesAndThePromotedGame) {
+  const auto run = Play("frames 2\n"
+                        "click /Canvas/PrivacyBtn\n"
+                        "click /Canvas/GDPR/TermsBtn\n"
+                        "click /Canvas/MoreFunBtn\n"
+                        "wait 1.5\n"
+                        "click /Canvas/PromotionPanel\n",
+                        {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* url : {"https://robotgame.example/privacy", "https://robotgame.example/terms",
+                          "market://search?q=pub:RobotGameStudio", "market://details?id=com.alder.mecharena"})
+    EXPECT_NE(run.out.find(std::string("Opening URL: ") + url), std::string::npos) << url << "\n" << run.out;
+}
+
+TEST_F(FrontEnd, EveryControlOfTheMenuCanBePressedAsLaidOut) {
+  // A press is refused when another element covers the control: this walks the whole menu.
+  const auto run = Play("frames 2\n"
+                        "click /Canvas/HelpBtn\n"
+                        "click /Canvas/HelpScreen/CloseBtn\n"
+                        "click /Canvas/GDPR/PrivacyBtn\n"
+                        "click /Canvas/GDPR/AcceptBtn\n"
+                        "click /Canvas/ResetBtn\n"
+                        "click /Canvas/ResetDialogue/NoBtn\n"
+                        "click /Canvas/ResetBtn\n"
+                        "click /Canvas/ResetDialogue/YesBtn\n"
+                        "click /Canvas/RateBtn\n"
+                        "click /RatePopup/Panel/LaterBtn\n"
+                        "click /Canvas/ExitBtn\n"
+                        "click /Canvas/ExitDialogue/NoBtn\n"
+                        "click /Canvas/ExitBtn\n"
+                        "click /Canvas/ExitDialogue/YesBtn\n"
+                        "frames 5\n",
+                        {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
+  const Json save = Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"));
+  EXPECT_EQ(save["GDPR"], false) << "the reset came after the consent";
+}
+
+TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
+  const auto run = Play("wait 4.1   # until the briefing can be skipped\n"
+                        "click /Canvas/StartingPanel/SkipBtn\n"
+                        "click /Canvas/StoreBtn\n"
+                        "wait 1\n"
+                        "click /Canvas/StorePanel/VideoBtn\n"
+                        "wait 8\n",
+                        {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json dump = Read("dump.json");
+  EXPECT_EQ((*Object(dump, "/Canvas/StorePanel/Coins"))["ui"]["text"], "1000");
+  EXPECT_EQ((*Object(dump, "/Canvas/TotalCoins"))["ui"]["text"], "1000");
+  EXPECT_EQ((*Object(dump, "/Canvas/StorePanel/RocketPack/Price"))["ui"]["text"], "2500");
+  EXPECT_EQ(Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"))["Coins"], 1000);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "game/gameplay/game_manager.h"
+#include "game/world/enemies.h"
+#include "game/world/targets.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace rg;
+using testing_support::TestWorld;
+
+// Delivers hits inside a frame, as the game's projectiles and rays do.
+class Hitter : public Component {
+  RG_COMPONENT(Hitter, Component)
+ public:
+  void Update() override {
+    for (const auto& [target, damage] : pending)
+      if (GameObject* t = target.Get()) t->SendMessage("ApplyDamage", Arg(damage), SendMessageOptions::DontRequireReceiver);
+    pending.clear();
+  }
+  std::vector<std::pair<Ref<GameObject>, int>> pending;
+};
+RG_REGISTER(Hitter)
+
+// A shot that is gone once it strikes, as the game's projectiles are.
+class Spent : public Component {
+  RG_COMPONENT(Spent, Component)
+ public:
+  void OnCollisionEnter(const Collision&) override { engine().Destroy(&gameObject()); }
+};
+RG_REGISTER(Spent)
+
+namespace {
+
+// An enemy robot with its health bar, a death clip, a capsule and an agent; hits come inside
+// frames, as the game's messages do.
+struct Target : TestWorld {
+  explicit Target(bool robot = true) {
+    GameManager::Instance().Objectives = 3;
+    Engine& e = engine();
+    enemy = e.CreateObject("Enemy");
+    bar = e.CreateObject("HealthBar", &enemy->transform())->AddComponent<Image>();
+    capsule = enemy->AddComponent<CapsuleCollider>();
+    enemy->AddComponent<NavMeshAgent>();
+    auto* animation = enemy->AddComponent<Animation>();
+    auto death = std::make_shared<AnimationClip>();
+    death->name = "Death";
+    death->length = 5.0f;
+    death->loop = false;
+    animation->clips = {death};
+    mover = enemy->AddComponent<RobotMovementController>();
+    target = enemy->AddComponent<CollisionController>();
+    target->HealthBar = bar;
+    target->IsRobot = robot;
+    wreck = e.CreateObject("Wreck");
+    wreck->SetActive(false);
+    target->Effect = wreck;
+    target->TimeToDestroy = 10.0f;  // the wreck stays to be looked at
+    hitter = e.CreateObject("Hitter")->AddComponent<Hitter>();
+    Frame();
+  }
+  void Hit(int damage) {
+    hitter->pending.emplace_back(enemy, damage);
+    Frame();
+  }
+  int Wrecks() {
+    int n = 0;
+    engine().ForEachObject([&](const GameObject& o) { n += o.name() == "Wreck" && o.activeSelf(); });
+    return n;
+  }
+  GameObject* enemy;
+  Image* bar;
+  CapsuleCollider* capsule;
+  RobotMovementController* mover;
+  CollisionController* target;
+  GameObject* wreck;
+  Hitter* hitter;
+};
+
+TEST(CollisionController, TenHitsOfTenKillOnceAndCountOneObjective) {
+  Target world;
+  for (int i = 0; i < 9; ++i) world.Hit(10);
+  EXPECT_EQ(world.target->HP, 10);
+  EXPECT_FLOAT_EQ(world.bar->fillAmount(), 0.1f);
+  EXPECT_EQ(GameManager::Instance().Objectives, 3);
+  world.Hit(10);
+  EXPECT_EQ(world.target->HP, 0);
+  EXPECT_EQ(GameManager::Instance().Objectives, 2);
+  world.Hit(10);  // the wreck takes no more
+  EXPECT_EQ(world.target->HP, 0);
+  EXPECT_EQ(GameManager::Instance().Objectives, 2);
+
+  EXPECT_TRUE(world.mover->Dead);
+  EXPECT_FALSE(world.mover->enabled());
+  EXPECT_TRUE(world.enemy->GetComponent<Animation>()->IsPlaying("Death"));
+  EXPECT_FALSE(world.capsule->enabled()) << "shots pass through the wreck";
+  EXPECT_FALSE(world.bar->gameObject().activeSelf());
+  EXPECT_FALSE(world.target->enabled());
+  EXPECT_FALSE(world.enemy->GetComponent<NavMeshAgent>()->enabled());
+}
+
+TEST(CollisionController, TheBarStaysWithinEmptyAndFull) {
+  Target world;
+  world.Hit(-50);
+  EXPECT_EQ(world.target->HP, 150);
+  EXPECT_FLOAT_EQ(world.bar->fillAmount(), 1.0f);
+  world.Hit(400);
+  EXPECT_EQ(world.target->HP, -250);
+  EXPECT_FLOAT_EQ(world.bar->fillAmount(), 0.0f);
+}
+
+TEST(CollisionController, ATargetThatIsNotARobotKeepsItsColliderAndPlaysNothing) {
+  Target world(false);
+  world.Hit(100);
+  EXPECT_TRUE(world.capsule->enabled());
+  EXPECT_FALSE(world.enemy->GetComponent<Animation>()->isPlaying());
+  EXPECT_FALSE(world.mover->Dead);
+}
+
+TEST(CollisionController, TheEffectComesAfterItsDelayUnlessTheWreckIsGoneFirst) {
+  const struct {
+    float toEffect, toDestroy;
+    int wrecks;
+  } cases[] = {{0.5f, 2.0f, 1}, {3.0f, 2.0f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toEffect);
+    Target world;
+    world.target->TimeToEffect = c.toEffect;
+    world.target->TimeToDestroy = c.toDestroy;
+    const Ref<GameObject> alive = world.enemy;
+    world.Hit(100);
+    world.Seconds(c.toEffect - 0.1);
+    EXPECT_EQ(world.Wrecks(), 0);
+    world.Seconds(4.0);
+    EXPECT_EQ(world.Wrecks(), c.wrecks);
+    EXPECT_FALSE(alive);
+  }
+}
+
+TEST(DamageController, EachBeamThatStrikesTakesTenOffTheSlider) {
+  TestWorld world;
+  Engine& e = world.engine();
+  Physics::SetGravity(Vec3(0.0f));
+  GameObject* health = e.CreateObject("Health");
+  health->SetTag("Slider");
+  auto* slider = health->AddComponent<Slider>();
+  slider->SetValue(100.0f);
+  slider->maxValue = 100.0f;
+  slider->SetValue(100.0f);
+  GameObject* player = e.CreateObject("Player");
+  player->AddComponent<BoxCollider>()->SetSize(Vec3(2.0f));
+  player->AddComponent<DamageController>();
+  auto shoot = [&](const char* tag) {
+    GameObject* shot = e.CreateObject("Shot");
+    shot->SetTag(tag);
+    shot->transform().SetPosition({0.0f, 0.0f, -3.0f});
+    shot->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    shot->AddComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 20.0f});
+    shot->AddComponent<Spent>();
+    world.Seconds(0.5);
+  };
+  shoot("Beam");
+  EXPECT_FLOAT_EQ(slider->value(), 90.0f);
+  shoot("Untagged");
+  EXPECT_FLOAT_EQ(slider->value(), 90.0f);
+  shoot("Beam");
+  EXPECT_FLOAT_EQ(slider->value(), 80.0f);
+}
+
+}  // namespace
