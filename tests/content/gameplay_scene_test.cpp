@@ -70,17 +70,20 @@ TEST(GameplayScene, EveryLevelKeepsOnlyItsOwnWorld) {
 }
 
 TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
+  for (int level = 1; level <= 20; ++level) {
+    GameplayScene world(level);
+    int solids = 0;
+    world.engine().ForEachObject([&](GameObject& object) {
+      if (!object.activeInHierarchy() || object.GetComponents<Collider>().empty()) return;
+      ++solids;
+      const ShapeRenderer* look = object.GetComponent<ShapeRenderer>();
+      EXPECT_TRUE(look && look->enabled() && look->color.a > 0.0f)
+          << "level " << level << ": " << object.Path() << " has colliders and cannot be seen";
+    });
+    EXPECT_GT(solids, 3) << "level " << level;
+  }
   GameplayScene world(1);
   Engine& engine = world.engine();
-  int solids = 0;
-  engine.ForEachObject([&](GameObject& object) {
-    if (!object.activeInHierarchy() || object.GetComponents<Collider>().empty()) return;
-    ++solids;
-    const ShapeRenderer* look = object.GetComponent<ShapeRenderer>();
-    ASSERT_TRUE(look && look->enabled()) << object.Path() << " has colliders and cannot be seen";
-    EXPECT_GT(look->color.a, 0.0f) << object.Path();
-  });
-  EXPECT_GT(solids, 3);
   // The beacon is seen through; the ground is not.
   EXPECT_LT(engine.Find("/Level1/FinishPoint1")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
   EXPECT_EQ(engine.Find("/Level1/Ground")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
