@@ -219,6 +219,19 @@ TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
   EXPECT_TRUE(Orange(p.At(640, 320)));
 }
 
+TEST_F(Window, TheGamesQuitEndsAWindowRunWithSuccess) {
+  const std::string script = File("quit.txt");
+  rg::WriteFileAtomic(script, "frames 2\nclick /Canvas/GDPR/AcceptBtn\nclick /Canvas/ExitBtn\n"
+                              "click /Canvas/ExitDialogue/YesBtn\nframes 300\n");
+  const auto run = Play({"--scene", "MainMenu", "--script", script});
+  SKIP_WITHOUT_GL();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
+  const size_t ended = run.out.find("Run ended after ");
+  ASSERT_NE(ended, std::string::npos) << run.out;
+  EXPECT_LT(std::stoi(run.out.substr(ended + 16)), 100) << "the frames after the quit are not played";
+}
+
 TEST_F(Window, AScreenshotThatCannotBeKeptIsRefusedBeforeTheRun) {
   const std::string notAFolder = File("plain-file");
   rg::WriteFileAtomic(notAFolder, "x");
