@@ -1,6 +1,7 @@
 #include "app/window/interface_renderer.h"
 
 #include "app/window/gl.h"
+#include "app/window/image_fill.h"
 #include "platform/ui/ui.h"
 
 #include <imgui.h>
@@ -28,34 +29,6 @@ struct ScreenBox {
 };
 ScreenBox ToImGui(const rg::Rect& rect, float screenHeight) {
   return {ImVec2(rect.min.x, screenHeight - rect.max().y), ImVec2(rect.max().x, screenHeight - rect.min.y)};
-}
-
-// The share of the picture that a filled image shows, as a box and its texture coordinates
-// (horizontal: from the left or, origin 1, from the right; vertical: from the bottom or, origin
-// 1, from the top).
-void LinearFill(const rg::Image& image, ScreenBox& box, ImVec2& uv0, ImVec2& uv1) {
-  const float amount = image.fillAmount();
-  const bool vertical = image.fillMethod == rg::FillMethod::Vertical;
-  const bool fromEnd = image.fillOrigin == 1;
-  if (!vertical) {
-    const float width = (box.max.x - box.min.x) * amount;
-    if (fromEnd) {
-      box.min.x = box.max.x - width;
-      uv0.x = uv1.x - (uv1.x - uv0.x) * amount;
-    } else {
-      box.max.x = box.min.x + width;
-      uv1.x = uv0.x + (uv1.x - uv0.x) * amount;
-    }
-  } else {
-    const float height = (box.max.y - box.min.y) * amount;
-    if (fromEnd) {  // from the top, ImGui's min
-      box.max.y = box.min.y + height;
-      uv1.y = uv0.y + (uv1.y - uv0.y) * amount;
-    } else {
-      box.min.y = box.max.y - height;
-      uv0.y = uv1.y - (uv1.y - uv0.y) * amount;
-    }
-  }
 }
 
 }  // namespace
@@ -121,66 +94,48 @@ void InterfaceRenderer::ForgetUnusedTextures() {
 }
 
 void InterfaceRenderer::DrawImage(ImDrawList& list, const rg::Image& image, const rg::DrawItem& item, float screenHeight) {
-  ScreenBox box = ToImGui(item.screenRect, screenHeight);
+  rg::Rect rect = item.screenRect;
   const std::shared_ptr<rg::Sprite>& sprite = image.activeSprite();
   ImTextureID texture = ImGui::GetIO().Fonts->TexID;
-  ImVec2 uv0 = ImGui::GetFontTexUvWhitePixel(), uv1 = uv0;
+  bool textured = false;
   if (sprite && sprite->width() > 0 && sprite->height() > 0) {
     texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(TextureOf(sprite)));
-    uv0 = ImVec2(0.0f, 0.0f);
-    uv1 = ImVec2(1.0f, 1.0f);
+    textured = true;
     if (image.preserveAspect) {
-      const float w = box.max.x - box.min.x, h = box.max.y - box.min.y;
-      const float fit = std::min(w / static_cast<float>(sprite->width()), h / static_cast<float>(sprite->height()));
-      const ImVec2 size(static_cast<float>(sprite->width()) * fit, static_cast<float>(sprite->height()) * fit);
-      const ImVec2 centre((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f);
-      box = {ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f), ImVec2(centre.x + size.x * 0.5f, centre.y + size.y * 0.5f)};
+      const float fit = std::min(rect.size.x / sprite->size().x, rect.size.y / sprite->size().y);
+      const rg::Vec2 size = sprite->size() * fit;
+      rect = {rect.center() - size * 0.5f, size};
     }
   }
+  if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+  // The picture spans the whole rectangle; a fill shows part of it, with the texture where it
+  // lies. A sprite's rows run from the top, the screen's y from the bottom.
+  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+  auto at = [&](rg::Vec2 p) { return ImVec2(p.x, screenHeight - p.y); };
+  auto uvAt = [&](rg::Vec2 p) {
+    if (!textured) return white;
+    return ImVec2((p.x - rect.min.x) / rect.size.x, 1.0f - (p.y - rect.min.y) / rect.size.y);
+  };
   const ImU32 colour = Colour(item.color);
-  if (image.type != rg::ImageType::Filled || image.fillAmount() >= 1.0f) {
-    list.AddImage(texture, box.min, box.max, uv0, uv1, colour);
+  const bool filled = image.type == rg::ImageType::Filled && image.fillAmount() < 1.0f;
+  if (filled && image.fillAmount() <= 0.0f) return;
+  if (!filled || image.fillMethod != rg::FillMethod::Radial360) {
+    const rg::Rect shown = filled ? LinearFill(rect, image.fillMethod, image.fillOrigin, image.fillAmount()) : rect;
+    const rg::Vec2 topLeft(shown.min.x, shown.max().y), bottomRight(shown.max().x, shown.min.y);
+    list.AddImage(texture, at(topLeft), at(bottomRight), uvAt(topLeft), uvAt(bottomRight), colour);
     return;
   }
-  if (image.fillAmount() <= 0.0f) return;
-  if (image.fillMethod != rg::FillMethod::Radial360) {
-    // The quarter and half radial fills are shown as a straight fill of the same share.
-    LinearFill(image, box, uv0, uv1);
-    list.AddImage(texture, box.min, box.max, uv0, uv1, colour);
-    return;
-  }
-  // A radial fill: a fan from the centre, starting at the origin's side (bottom, right, top,
-  // left) and sweeping the shown share of the turn; its rim follows the rectangle's edge.
-  const ImVec2 centre((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f);
-  const float halfW = (box.max.x - box.min.x) * 0.5f, halfH = (box.max.y - box.min.y) * 0.5f;
-  if (halfW <= 0.0f || halfH <= 0.0f) return;
-  constexpr float kPi = 3.14159265f;
-  const float starts[4] = {kPi * 0.5f, 0.0f, -kPi * 0.5f, kPi};  // ImGui's y points down
-  const float start = starts[std::clamp(image.fillOrigin, 0, 3)];
-  const float sweep = 2.0f * kPi * image.fillAmount() * (image.fillClockwise ? -1.0f : 1.0f);
-  const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / (1.5f * kPi / 180.0f))));
-  auto rim = [&](float angle) {
-    const float dx = std::cos(angle), dy = std::sin(angle);
-    const float t = std::min(std::abs(dx) > 1e-6f ? halfW / std::abs(dx) : FLT_MAX, std::abs(dy) > 1e-6f ? halfH / std::abs(dy) : FLT_MAX);
-    return ImVec2(centre.x + dx * t, centre.y + dy * t);
-  };
-  auto uvAt = [&](ImVec2 p) {
-    return ImVec2(uv0.x + (uv1.x - uv0.x) * (p.x - box.min.x) / (2.0f * halfW),
-                  uv0.y + (uv1.y - uv0.y) * (p.y - box.min.y) / (2.0f * halfH));
-  };
-  // Screen y runs down, so a clockwise turn on screen is a growing ImGui angle.
+  const std::vector<rg::Vec2> fan = RadialFan(rect, image.fillOrigin, image.fillClockwise, image.fillAmount());
+  const int rim = static_cast<int>(fan.size()) - 1;
+  if (rim < 2) return;
   list.PushTextureID(texture);
-  list.PrimReserve(steps * 3, steps + 2);
+  list.PrimReserve((rim - 1) * 3, rim + 1);
   const ImDrawIdx first = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
-  list.PrimWriteVtx(centre, uvAt(centre), colour);
-  for (int i = 0; i <= steps; ++i) {
-    const ImVec2 p = rim(start - sweep * static_cast<float>(i) / static_cast<float>(steps));
-    list.PrimWriteVtx(p, uvAt(p), colour);
-  }
-  for (int i = 0; i < steps; ++i) {
+  for (const rg::Vec2& p : fan) list.PrimWriteVtx(at(p), uvAt(p), colour);
+  for (int i = 1; i < rim; ++i) {
     list.PrimWriteIdx(first);
-    list.PrimWriteIdx(static_cast<ImDrawIdx>(first + 1 + i));
-    list.PrimWriteIdx(static_cast<ImDrawIdx>(first + 2 + i));
+    list.PrimWriteIdx(static_cast<ImDrawIdx>(first + i));
+    list.PrimWriteIdx(static_cast<ImDrawIdx>(first + i + 1));
   }
   list.PopTextureID();
 }
