@@ -441,19 +441,33 @@ void Engine::ActiveChanged(GameObject& object) {
 }
 
 void Engine::RefreshActive(GameObject& object, bool parentActive) {
+  // The whole subtree changes state first, then its components hear of it, parents first: a
+  // component woken here finds its object's children already active, as one that gathers the
+  // parts below it in Awake (a weapon controller and its launchers) expects.
+  std::vector<Ref<GameObject>> changed;
+  MarkActive(object, parentActive, changed);
+  const bool active = object.activeInHierarchy_;
+  for (const Ref<GameObject>& entry : changed) {
+    GameObject* o = entry.Get();
+    // Gone, or changed back by an earlier callback (which told its components itself).
+    if (!o || o->activeInHierarchy_ != active) continue;
+    // By index: a callback may add components or children.
+    for (size_t i = 1; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.destroying_) continue;
+      if (active) Activate(c);
+      else Deactivate(c);
+      if (o->activeInHierarchy_ != active) break;  // a callback changed it back
+    }
+  }
+}
+
+void Engine::MarkActive(GameObject& object, bool parentActive, std::vector<Ref<GameObject>>& changed) {
   const bool active = parentActive && object.activeSelf_;
   if (active == object.activeInHierarchy_) return;
   object.activeInHierarchy_ = active;
-  // By index: a callback may add components or children.
-  for (size_t i = 1; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (c.destroying_) continue;
-    if (active) Activate(c);
-    else Deactivate(c);
-    if (object.activeInHierarchy_ != active) return;  // a callback changed it back
-  }
-  const auto& children = object.transform().children();
-  for (size_t i = 0; i < children.size(); ++i) RefreshActive(children[i]->gameObject(), active);
+  changed.emplace_back(&object);
+  for (Transform* child : object.transform().children()) MarkActive(child->gameObject(), active, changed);
 }
 
 static constexpr uint8_t PhaseHook(int phase) {

@@ -90,6 +90,35 @@ TEST(Lifecycle, ActivationFollowsTheHierarchy) {
   EXPECT_FALSE(child->activeInHierarchy());
 }
 
+// Gathers what is active below it when it wakes, as a weapon controller gathers its launchers.
+class Gatherer : public Component {
+  RG_COMPONENT(Gatherer, Component)
+  std::vector<Recorder*> found;
+
+ protected:
+  void Awake() override { found = gameObject().GetComponentsInChildren<Recorder>(); }
+};
+RG_REGISTER(Gatherer)
+
+TEST(Lifecycle, AWakingParentFindsItsActiveChildrenActive) {
+  std::vector<std::string> journal;
+  TestWorld world;
+  Engine& engine = world.engine();
+  GameObject* parent = engine.CreateObject("Parent");
+  GameObject* child = engine.CreateObject("Child", &parent->transform());
+  GameObject* hidden = engine.CreateObject("Hidden", &parent->transform());
+  child->AddComponent<Recorder>(&journal, "c");
+  hidden->AddComponent<Recorder>(&journal, "h");
+  hidden->SetActive(false);
+  parent->SetActive(false);
+  auto* gatherer = parent->AddComponent<Gatherer>();
+  EXPECT_TRUE(gatherer->found.empty());
+  journal.clear();
+  parent->SetActive(true);
+  EXPECT_EQ(gatherer->found, (std::vector<Recorder*>{child->GetComponent<Recorder>()}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"c:OnEnable"})) << "inactive children are left out";
+}
+
 TEST(Lifecycle, DisabledComponentGetsNoStepsAndStartWaitsForEnable) {
   std::vector<std::string> journal;
   TestWorld world;
