@@ -9,6 +9,7 @@
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
 #include "content/scenes/ui_kit.h"
+#include "content/scenes/vehicle_forms.h"
 #include "game/gameplay/level_instruction.h"
 #include "game/gameplay/my_advertisement.h"
 #include "game/gameplay/orv_demo.h"
@@ -65,6 +66,7 @@ class GameplayBuilder {
     BuildLevels();
     BuildCharacters();
     BuildCamera();
+    BuildVehicleForms(engine_, *c_);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
     AddAdManager(engine_);
   }
