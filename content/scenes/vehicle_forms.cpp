@@ -208,7 +208,7 @@ class VehicleFormsBuilder {
     // The car appears where the robot stood, dropped onto its wheels.
     FirstChild(engine_, "VehicleSpawn", *robot, {0.0f, 0.6f, 0.0f});
     // The first car turns back into its robot a little behind its middle; the others at their origin.
-    if (i == 0) FirstChild(engine_, "RobotSpawn", *car, {0.0f, -0.6f, -0.5f});
+    if (i == 0) FirstChild(engine_, "RobotSpawn", *car, {0.0f, -0.25f, -0.5f});
     AddHealth(*car);
     if (auto* box = car->GetComponent<rg::BoxCollider>()) box->SetCenter({0.0f, kChassisLift, 0.0f});
     if (auto* look = car->GetComponent<rg::ShapeRenderer>()) look->center = {0.0f, kChassisLift, 0.0f};
