@@ -168,10 +168,10 @@ struct Character {
 // The roster: the first robot is free, the others are earned with coins.
 constexpr std::array<Character, kRosterSize> kRoster{{
     {"Rivet", 55, 60, 50, 45, 40, 0, false},
-    {"Bulwark", 35, 40, 30, 55, 85, 5000, true},
-    {"Wasp", 90, 75, 85, 50, 35, 8000, true},
-    {"Longshot", 45, 50, 40, 95, 60, 12000, true},
-    {"Goliath", 30, 35, 25, 70, 100, 20000, true},
+    {"Bulwark", 35, 40, 30, 55, 85, 1000, true},
+    {"Wasp", 90, 75, 85, 50, 35, 3000, true},
+    {"Longshot", 45, 50, 40, 95, 60, 6000, true},
+    {"Goliath", 30, 35, 25, 70, 100, 10000, true},
 }};
 
 }  // namespace
