@@ -28,6 +28,10 @@ const std::vector<OptionSpec>& Specs() {
        [](Options& o, const std::string&) { return o.version = true; }},
       {"--headless", nullptr, "run without a window on a simulated clock (automatic without a display)",
        [](Options& o, const std::string&) { return o.headless = true; }},
+      {"--window", nullptr, "open a window, and stop with an error when none can be opened",
+       [](Options& o, const std::string&) { return o.window = true; }},
+      {"--screenshot", "FILE", "write a PNG of the last drawn frame to FILE when the run ends (needs a window)",
+       [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
       {"--data-dir", "DIR", "keep the save file and settings in DIR",
        [](Options& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
       {"--scene", "NAME", "start in the scene NAME instead of SplashScreen",
@@ -117,6 +121,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       error = std::string("bad value '") + value + "' for " + spec->name;
       return false;
     }
+  }
+  if (options.window && options.headless) {
+    error = "--window and --headless exclude each other";
+    return false;
   }
   return true;
 }

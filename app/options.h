@@ -12,6 +12,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
+  bool window = false;     // a window or nothing: no quiet fall-back to headless
+  std::string screenshot;  // a PNG of the last drawn frame, written when the run ends
   std::string dataDir;
   std::string scene;
   std::optional<int> frames;

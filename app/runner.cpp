@@ -4,10 +4,12 @@
 #include "app/dump.h"
 #include "app/replay.h"
 #include "app/script.h"
+#include "app/window/window.h"
 #include "content/scenes/scenes.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "platform/ads/ad_config.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -18,6 +20,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -28,16 +33,43 @@ bool HasDisplay() {
   return (display && *display) || (wayland && *wayland);
 }
 
+// Whether `path` can take the screenshot: checked before the run, so that a long session is
+// not played for a picture that cannot be kept. A file that was not there is not left behind.
+bool CanWrite(const std::string& path, std::string& error) {
+  struct stat info {};
+  const bool existed = stat(path.c_str(), &info) == 0;
+  if (existed && !S_ISREG(info.st_mode)) {
+    error = path + " is not a file";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) {
+    error = "cannot write " + path;
+    return false;
+  }
+  std::fclose(file);
+  if (!existed) unlink(path.c_str());
+  return true;
+}
+
 // A runner session: the engine, the script being played and the recording being made.
 class Session {
  public:
-  explicit Session(const Options& options)
-      : options_(options), engine_({.headless = true, .seed = options.seed}),
-        frameTime_(1.0f / static_cast<float>(options.fps)) {}
+  // With a window the frames run on the real clock and are drawn; without one, on the
+  // simulated clock of --fps.
+  Session(const Options& options, std::unique_ptr<Window> window)
+      : options_(options), window_(std::move(window)), engine_({.headless = !window_, .seed = options.seed}),
+        frameTime_(1.0f / static_cast<float>(options.fps)),
+        // A recorded or replayed session keeps the simulated clock in the window too, so that
+        // the replay meets every recorded frame exactly.
+        fixedClock_(!window_ || !options.record.empty() || !options.replay.empty()) {}
+  ~Session();
 
   int Run(const std::vector<ScriptCommand>& commands, const Recording* replay);
 
  private:
+  void Step();
+  void UseSoundDevice();
   bool Execute(const ScriptCommand& command, std::string& error);
   bool Press(const ScriptCommand& command, std::string& error);
   void Frames(long frames);
@@ -49,10 +81,45 @@ class Session {
   rg::InputSystem& input() { return engine_.System<rg::InputSystem>(); }
 
   const Options& options_;
+  // Before the engine: the engine (and its sound back end on the window's device) goes first.
+  std::unique_ptr<Window> window_;
   rg::Engine engine_;
   float frameTime_;
+  bool fixedClock_;
   Recording recording_;
 };
+
+Session::~Session() {
+  // The device's back end goes before SDL does.
+  if (window_) engine_.System<rg::AudioSystem>().SetBackend(std::make_unique<rg::SilentAudioBackend>(engine_));
+}
+
+// One frame. In a window: the window's events become input, the frame runs on the time that
+// really passed, and is drawn.
+void Session::Step() {
+  if (!window_) {
+    engine_.Step(frameTime_);
+    return;
+  }
+  if (!window_->PumpEvents(engine_)) {
+    engine_.Quit();  // the player closed the window
+    return;
+  }
+  const float real = window_->NextFrameTime();
+  const float dt = fixedClock_ ? frameTime_ : real;
+  engine_.Step(dt);
+  window_->Present(engine_, dt);
+}
+
+void Session::UseSoundDevice() {
+  std::string error;
+  std::unique_ptr<rg::AudioBackend> device = window_->OpenAudio(error);
+  if (!device) {
+    rg::Log::Info("No sound device (" + error + "); playing without sound");
+    return;
+  }
+  engine_.System<rg::AudioSystem>().SetBackend(std::move(device));
+}
 
 // A level that reached its outcome in this session says how it ended.
 void Session::ReportOutcome() const {
@@ -64,10 +131,17 @@ void Session::ReportOutcome() const {
 }
 
 void Session::Frames(long frames) {
-  for (long i = 0; i < frames && !engine_.QuitRequested(); ++i) engine_.Step(frameTime_);
+  for (long i = 0; i < frames && !engine_.QuitRequested(); ++i) Step();
 }
 
-void Session::Seconds(double seconds) { engine_.RunSeconds(seconds, frameTime_); }
+void Session::Seconds(double seconds) {
+  if (!window_) {
+    engine_.RunSeconds(seconds, frameTime_);
+    return;
+  }
+  const double end = engine_.time().realtime + seconds - 1e-9;
+  while (engine_.time().realtime < end && !engine_.QuitRequested()) Step();
+}
 
 // A press as a player makes it: the pointer goes to the element's centre and clicks there,
 // so an inactive, non-interactable or covered control is refused as it would be on screen.
@@ -178,6 +252,7 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
 }
 
 int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* replay) {
+  if (window_) UseSoundDevice();
   content::RegisterScenes(engine_);
   const std::string first = options_.scene.empty() ? engine_.scenes().SceneName(0) : options_.scene;
   if (engine_.scenes().BuildIndex(first) < 0) {
@@ -203,7 +278,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
           return 2;
         }
       }
-      engine_.Step(frameTime_);
+      Step();
     }
   } else if (!options_.script.empty()) {
     for (const ScriptCommand& command : commands) {
@@ -219,8 +294,10 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
     else if (options_.seconds) Seconds(*options_.seconds);
   } else if (options_.frames) {
     Frames(*options_.frames);
-  } else {
+  } else if (options_.seconds || !window_) {
     Seconds(options_.seconds.value_or(10.0));  // without a limit a headless run plays ten seconds
+  } else {
+    while (!engine_.QuitRequested()) Step();  // a window plays until it is closed or the game quits
   }
 
   ReportOutcome();
@@ -242,6 +319,15 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
     std::string error;
     if (!WriteDump(engine_, options_.dump, error)) {
       std::fprintf(stderr, "robot-game: the dump was not written: %s\n", error.c_str());
+      status = status ? status : 1;
+    }
+  }
+  if (!options_.screenshot.empty() && window_) {
+    std::string error;
+    if (window_->WriteScreenshot(engine_, options_.screenshot, error)) {
+      rg::Log::Info("Screenshot written to " + options_.screenshot);
+    } else {
+      std::fprintf(stderr, "robot-game: the screenshot was not written: %s\n", error.c_str());
       status = status ? status : 1;
     }
   }
@@ -306,13 +392,35 @@ int Run(const Options& given) {
       return 2;
     }
   }
-  const bool headless = options.headless || !HasDisplay() || !options.script.empty() || !options.replay.empty() ||
-                        options.checkContent;
-  if (!headless) rg::Log::Info("The window is not available in this build; running headless");
-  rg::Application::SetHeadless(true);
-
   if (options.checkContent) return CheckContent();
-  Session session(options);
+
+  // Scripts and replays are automation: they play headless unless a window is asked for.
+  const bool wantWindow =
+      options.window || (!options.headless && HasDisplay() && options.script.empty() && options.replay.empty());
+  std::unique_ptr<Window> window;
+  if (wantWindow) {
+    std::string error;
+    window = Window::Open(1280, 720, error);
+    if (!window && options.window) {
+      std::fprintf(stderr, "robot-game: cannot open a window: %s\n", error.c_str());
+      return 2;
+    }
+    if (!window) rg::Log::Info("No window could be opened, running headless: " + error);
+  }
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (!window) {
+      std::fprintf(stderr, "robot-game: --screenshot needs a window, and this run has none\n");
+      return 2;
+    }
+    if (!CanWrite(options.screenshot, error)) {
+      std::fprintf(stderr, "robot-game: bad value for --screenshot: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  rg::Application::SetHeadless(!window);
+
+  Session session(options, std::move(window));
   return session.Run(commands, options.replay.empty() ? nullptr : &replay);
 }
 

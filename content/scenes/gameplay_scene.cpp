@@ -17,6 +17,7 @@
 #include "game/menus/orv_store.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 
 #include <string>
 
@@ -26,6 +27,23 @@ namespace {
 constexpr int kCharacters = 5;
 constexpr int kVehicles = 3;
 constexpr int kBuildingLayer = 15;  // the wall-climber's probe looks for walls on this layer
+
+// What the world looks like in the window.
+constexpr rg::Vec4 kGroundColor{0.42f, 0.52f, 0.36f, 1.0f};
+constexpr rg::Vec4 kBuildingColor{0.56f, 0.57f, 0.6f, 1.0f};
+constexpr rg::Vec4 kObstacleColor{0.5f, 0.33f, 0.18f, 1.0f};
+constexpr rg::Vec4 kFinishColor{1.0f, 0.85f, 0.1f, 0.45f};  // a see-through beacon
+constexpr rg::Vec4 kItemColor{0.75f, 0.6f, 0.3f, 1.0f};
+constexpr rg::Vec4 kRobotColor{0.85f, 0.45f, 0.12f, 1.0f};
+constexpr rg::Vec4 kCarColor{0.2f, 0.35f, 0.7f, 1.0f};
+
+void Show(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec3& center, const rg::Vec4& color) {
+  auto* look = object.AddComponent<rg::ShapeRenderer>();
+  look->shape = shape;
+  look->size = size;
+  look->center = center;
+  look->color = color;
+}
 
 class GameplayBuilder {
  public:
@@ -46,6 +64,7 @@ class GameplayBuilder {
     BuildSound();
     BuildLevels();
     BuildCharacters();
+    BuildCamera();
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
     AddAdManager(engine_);
   }
@@ -243,12 +262,13 @@ class GameplayBuilder {
     t.SetRotation(rg::Euler(0.0f, yaw, 0.0f));
   }
 
-  rg::GameObject* SolidBox(const std::string& name, rg::Transform& parent, const Box& box) {
+  rg::GameObject* SolidBox(const std::string& name, rg::Transform& parent, const Box& box, const rg::Vec4& color) {
     rg::GameObject* object = engine_.CreateObject(name, &parent);
     Place(object->transform(), box.position, box.yaw);
     auto* collider = object->AddComponent<rg::BoxCollider>();
     collider->SetSize(box.size);
     collider->SetCenter({0.0f, box.size.y * 0.5f, 0.0f});  // boxes stand on their base
+    Show(*object, rg::Shape::Box, box.size, collider->center(), color);
     return object;
   }
 
@@ -264,12 +284,13 @@ class GameplayBuilder {
     auto* floor = ground->AddComponent<rg::BoxCollider>();
     floor->SetSize({spec.groundSize.x, 1.0f, spec.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
+    Show(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
     for (size_t i = 0; i < spec.buildings.size(); ++i) {
-      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, spec.buildings[i]);
+      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, spec.buildings[i], kBuildingColor);
       building->SetTag("Building");
       building->SetLayer(kBuildingLayer);
     }
-    for (size_t i = 0; i < spec.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, spec.obstacles[i]);
+    for (size_t i = 0; i < spec.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, spec.obstacles[i], kObstacleColor);
 
     for (size_t i = 0; i < spec.finishPoints.size(); ++i) {
       Objectives_Info objective;
@@ -279,6 +300,7 @@ class GameplayBuilder {
         auto* trigger = point->AddComponent<rg::BoxCollider>();
         trigger->SetSize(marker->size);
         trigger->SetIsTrigger(true);
+        Show(*point, rg::Shape::Cylinder, marker->size, trigger->center(), kFinishColor);
         point->AddComponent<FinishPoint>();
         objective.FinishPoint = point;
       }
@@ -287,6 +309,7 @@ class GameplayBuilder {
     for (const LevelSpec::Item& item : spec.items) {
       rg::GameObject* object = engine_.CreateObject(item.name, &w);
       object->AddComponent<rg::BoxCollider>()->SetSize({1.0f, 1.0f, 1.0f});
+      Show(*object, rg::Shape::Box, rg::Vec3(1.0f), rg::Vec3(0.0f), kItemColor);
       object->AddComponent<rg::Rigidbody>()->SetMass(20.0f);
       rg::GameObject* marker = engine_.CreateObject(item.name + "Spawn", &w);
       Place(marker->transform(), item.spawn.position, item.spawn.yaw);
@@ -322,6 +345,7 @@ class GameplayBuilder {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
       RigWalker(*body);
+      Show(*body, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, body->GetComponent<rg::CapsuleCollider>()->center(), kRobotColor);
       body->SetActive(false);
       c_->PlayerBody.push_back(body);
     }
@@ -330,8 +354,18 @@ class GameplayBuilder {
       car->SetTag("Player");
       car->AddComponent<rg::Rigidbody>()->SetMass(900.0f);
       car->AddComponent<rg::BoxCollider>()->SetSize({2.0f, 1.2f, 4.0f});
+      Show(*car, rg::Shape::Box, {2.0f, 1.2f, 4.0f}, rg::Vec3(0.0f), kCarColor);
       c_->PlayerCars.push_back(car);
     }
+  }
+
+  // ---- view
+
+  void BuildCamera() {
+    rg::GameObject* view = engine_.CreateObject("Main Camera");
+    view->SetTag("MainCamera");
+    view->AddComponent<rg::Camera>();
+    view->AddComponent<SimpleFollowCamera>();
   }
 
   rg::Engine& engine_;

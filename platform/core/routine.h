@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace rg {
@@ -109,8 +110,19 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
+// A condition that owns something (a lambda capturing a shared pointer by value, a function
+// object) must be named before the co_await:
+//   auto ready = [target] { return target->done; };
+//   co_await WaitUntil(ready);
+// GCC 12 destroys such a temporary twice when its routine is stopped while it waits, so a
+// temporary one is refused at compile time. Conditions that own nothing (capturing by
+// reference) may be written in place.
 struct WaitUntil {
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F>
+  explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "name a condition that owns something before co_await on it (see WaitUntil)");
+  }
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h) {
@@ -118,11 +130,24 @@ struct WaitUntil {
     h.promise().wait.condition = std::move(condition);
   }
   void await_resume() const noexcept {}
+
+ protected:
+  struct Checked {};
+  WaitUntil(std::function<bool()> c, Checked) : condition(std::move(c)) {}
 };
 
 struct WaitWhile : WaitUntil {
-  explicit WaitWhile(std::function<bool()> c)
-      : WaitUntil([c = std::move(c)] { return !c(); }) {}
+  template <class F>
+  explicit WaitWhile(F&& c) : WaitUntil(Negated(std::forward<F>(c)), Checked{}) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "name a condition that owns something before co_await on it (see WaitUntil)");
+  }
+
+ private:
+  template <class F>
+  static std::function<bool()> Negated(F&& c) {
+    return [inner = std::function<bool()>(std::forward<F>(c))] { return !inner(); };
+  }
 };
 
 }  // namespace rg

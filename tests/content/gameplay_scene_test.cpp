@@ -4,6 +4,7 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
@@ -66,6 +67,47 @@ TEST(GameplayScene, EveryLevelKeepsOnlyItsOwnWorld) {
     EXPECT_LT(Distance(body->transform().position(), spawn->transform().position()), 0.5f);
     EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << world.log().Joined();
   }
+}
+
+TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
+  for (int level = 1; level <= 20; ++level) {
+    GameplayScene world(level);
+    int solids = 0;
+    world.engine().ForEachObject([&](GameObject& object) {
+      if (!object.activeInHierarchy() || object.GetComponents<Collider>().empty()) return;
+      ++solids;
+      const ShapeRenderer* look = object.GetComponent<ShapeRenderer>();
+      EXPECT_TRUE(look && look->enabled() && look->color.a > 0.0f)
+          << "level " << level << ": " << object.Path() << " has colliders and cannot be seen";
+    });
+    EXPECT_GT(solids, 3) << "level " << level;
+  }
+  GameplayScene world(1);
+  Engine& engine = world.engine();
+  // The beacon is seen through; the ground is not.
+  EXPECT_LT(engine.Find("/Level1/FinishPoint1")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
+  EXPECT_EQ(engine.Find("/Level1/Ground")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
+}
+
+TEST(GameplayScene, TheCameraFollowsThePlayersBodyFromBehindAndAbove) {
+  GameplayScene world(1);
+  Engine& engine = world.engine();
+  Camera* camera = Camera::Main(engine);
+  GameObject* body = engine.Find("/PlayerBody1");
+  ASSERT_TRUE(camera && body);
+  auto check = [&](const char* when) {
+    const Transform& view = camera->transform();
+    const Vec3 toBody = body->transform().position() - view.position();
+    EXPECT_GT(view.position().y, body->transform().position().y + 1.0f) << when;
+    EXPECT_GT(glm::dot(toBody, body->transform().forward()), 1.0f) << when << ": the view is behind the body";
+    EXPECT_GT(glm::dot(Normalized(toBody), view.forward()), 0.9f) << when << ": the view looks at the body";
+    EXPECT_LT(Magnitude(toBody), 15.0f) << when;
+  };
+  check("at the start");
+  // Moved and turned, the body is caught up with, the view easing in over real time.
+  body->transform().SetPositionAndRotation(body->transform().position() + Vec3(20.0f, 0.0f, 5.0f), Euler(0.0f, 90.0f, 0.0f));
+  world.Seconds(3.0);
+  check("after a move");
 }
 
 }  // namespace

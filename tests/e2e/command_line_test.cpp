@@ -25,6 +25,7 @@ TEST(CommandLine, BadUsageExitsWithStatusTwoAndTheUsage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--fps", "0"}, {"--seconds", "-1"}, {"--headless=yes"},
       {"--scene", "Nowhere", "--headless", "--frames", "1"},
+      {"--window", "--headless"}, {"--screenshot"}, {"--headless", "--frames", "1", "--screenshot", "shot.png"},
   };
   for (const auto& args : cases) {
     const auto run = RunGame(args);
@@ -38,6 +39,8 @@ TEST(CommandLine, HelpAndVersion) {
   const auto help = RunGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--data-dir DIR"), std::string::npos);
+  EXPECT_NE(help.out.find("--window"), std::string::npos) << "scripts/play looks for it";
+  EXPECT_NE(help.out.find("--screenshot FILE"), std::string::npos);
   const auto version = RunGame({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("robot-game ", 0), 0u);

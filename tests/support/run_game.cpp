@@ -21,7 +21,21 @@ std::string Slurp(const std::string& path) {
 }
 }  // namespace
 
-GameRun RunGame(const std::vector<std::string>& args) {
+GameRun RunGame(const std::vector<std::string>& args) { return RunGame(args, {}); }
+
+GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  std::vector<std::string> envStrings = environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& own : environment) replaced = replaced || own.rfind(name, 0) == 0;
+    if (!replaced) envStrings.push_back(entry);
+  }
+  std::vector<char*> env;
+  for (std::string& e : envStrings) env.push_back(e.data());
+  env.push_back(nullptr);
+
   const std::string dir = MakeTempDir("rg-run");
   const std::string outPath = dir + "/out", errPath = dir + "/err";
   posix_spawn_file_actions_t actions;
@@ -35,7 +49,7 @@ GameRun RunGame(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   GameRun run;
   pid_t pid = 0;
-  if (posix_spawn(&pid, RG_GAME_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, RG_GAME_BINARY, &actions, nullptr, argv.data(), env.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -14,5 +14,8 @@ struct GameRun {
 
 // Runs robot-game with `args`; its standard output and error are collected.
 GameRun RunGame(const std::vector<std::string>& args);
+// The same with the environment changed: each entry "NAME=VALUE" is set, replacing the
+// inherited value.
+GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& environment);
 
 }  // namespace testing_support

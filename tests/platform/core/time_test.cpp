@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace rg;
 using testing_support::Recorder;
 using testing_support::TestWorld;
@@ -50,6 +52,14 @@ class Waiter : public Component {
       co_await NextFrame();
       events.push_back("tick");
     }
+  }
+  // Conditions that own what they read, named as they must be.
+  Routine Owning(std::shared_ptr<int> counter) {
+    auto reached = [counter] { return *counter > 5; };
+    co_await WaitUntil(reached);
+    auto below = [counter] { return *counter < 10; };
+    co_await WaitWhile(below);
+    events.push_back("counted");
   }
   Routine Throws() {
     co_await NextFrame();
@@ -170,6 +180,31 @@ TEST(Time, DelayedDestroyCountsGameTime) {
   EXPECT_TRUE(go);
   world.Frames(1);
   EXPECT_FALSE(go);
+}
+
+// A routine stopped while it waits lets go of what its condition holds, exactly once.
+TEST(Routines, ConditionsThatOwnWhatTheyReadAreReleasedOnceWhenTheRoutineEnds) {
+  for (const bool finish : {true, false}) {
+    SCOPED_TRACE(finish);
+    TestWorld world;
+    auto counter = std::make_shared<int>(0);
+    GameObject* holder = world.engine().CreateObject("Holder");
+    auto* waiter = holder->AddComponent<Waiter>();
+    waiter->StartCoroutine(waiter->Owning(counter));
+    world.Frames(2);
+    EXPECT_GT(counter.use_count(), 1);
+    if (finish) {
+      *counter = 6;
+      world.Frames(2);
+      *counter = 12;
+      world.Frames(2);
+      EXPECT_EQ(waiter->events, std::vector<std::string>{"counted"});
+    } else {
+      world.engine().Destroy(holder);
+      world.Frames(2);
+    }
+    EXPECT_EQ(counter.use_count(), 1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// The window's sound: a mixing back end of the audio system on an SDL audio device. Voices are
+// mixed in SDL's audio thread; the game's thread starts, stops and changes them under the
+// device's lock.
+#pragma once
+
+#include "platform/audio/audio_system.h"
+
+#include <SDL_audio.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The voices being heard and their mixing into a device's buffer: each voice is resampled to
+// the device's rate by straight-line interpolation and spread over its channels (a mono clip
+// on all of them); voices that do not loop are dropped once played out. Not thread-safe: the
+// back end holds the device's lock around it.
+class VoiceMixer {
+ public:
+  VoiceMixer(int rate, int channels);
+
+  void Start(rg::VoiceId id, std::shared_ptr<const rg::AudioClip> clip, float volume, bool loop);
+  // The stopped voice, handed back so that its clip can be released outside the lock.
+  std::shared_ptr<const rg::AudioClip> Stop(rg::VoiceId id);
+  void SetVolume(rg::VoiceId id, float volume);
+  void SetPaused(bool paused) { paused_ = paused; }
+  // Fills `frames` frames of interleaved samples, each within -1 to 1.
+  void Mix(float* out, int frames);
+  int voices() const { return static_cast<int>(voices_.size()); }
+
+ private:
+  struct Voice {
+    rg::VoiceId id = 0;
+    std::shared_ptr<const rg::AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    double position = 0.0;  // in the clip's frames
+  };
+  int rate_;
+  int channels_;
+  bool paused_ = false;
+  std::vector<Voice> voices_;
+};
+
+class SdlAudioBackend final : public rg::AudioBackend {
+ public:
+  // nullptr with the reason when no device opens (there is none under a virtual display).
+  static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
+  ~SdlAudioBackend() override;
+  SdlAudioBackend(const SdlAudioBackend&) = delete;
+  SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+  void Start(const VoiceStart& voice) override;
+  void Stop(rg::VoiceId id) override;
+  void SetVolume(rg::VoiceId id, float volume) override;
+  void SetPaused(bool paused) override;
+
+ private:
+  SdlAudioBackend() = default;
+  static void Callback(void* self, Uint8* stream, int bytes);
+
+  SDL_AudioDeviceID device_ = 0;
+  int channels_ = 2;
+  std::unique_ptr<VoiceMixer> mixer_;
+};
+
+}  // namespace app

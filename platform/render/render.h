@@ -1,0 +1,6 @@
+// What the window draws of the 3D scene: cameras and shape renderers. Nothing here draws; the
+// window (app/) reads these components and does.
+#pragma once
+
+#include "platform/render/camera.h"
+#include "platform/render/shape_renderer.h"

@@ -1,0 +1,260 @@
+// The window, driven as a player's desktop would show it: under a virtual X display (Xvfb,
+// Mesa's software OpenGL), read back through its screenshots. Pictures are compared by simple
+// properties (sizes, a colour at a known place, how varied they are), never pixel by pixel.
+//
+// Without Xvfb, or where it offers no usable OpenGL, the tests are skipped with the reason.
+#include "platform/io/files.h"
+#include "tests/support/run_game.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb/stb_image.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using Json = nlohmann::json;
+using testing_support::RunGame;
+
+namespace {
+
+// An Xvfb server on a display number it picks itself (-displayfd), for the whole suite.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      why_ = "no pipe for Xvfb";
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1600x900x24", "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      pid_ = 0;
+      close(fds[0]);
+      why_ = "Xvfb is not installed (scripts/install-deps installs it)";
+      return;
+    }
+    // Xvfb writes its display number once it takes connections; a guard against a server that
+    // hangs, not a measure of anything.
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      why_ = "Xvfb did not start";
+      return;
+    }
+    display_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+  std::string why_;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  // (x, y) from the top-left corner.
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  int Distance(int x1, int y1, int x2, int y2) const {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(At(x1, y1)[c] - At(x2, y2)[c]);
+    return d;
+  }
+  size_t Colours() const {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) seen.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    return seen.size();
+  }
+};
+
+Picture Load(const std::string& path) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
+  if (data) p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new VirtualDisplay(); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (display_->display().empty()) GTEST_SKIP() << display_->why();
+    dir_ = testing_support::MakeTempDir("rg-window");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) testing_support::RemoveTree(dir_);
+  }
+
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
+
+  // The game in a window on the virtual display. SDL's dummy sound driver stands in for a
+  // sound card, so the mixer runs as it would on a desktop.
+  //
+  // In the sanitizer build the game's leak check is off for these runs (address and undefined
+  // behaviour checks stay on): Mesa's software driver keeps allocations for the life of the
+  // process and is unloaded before the leak report, so its allocations show up without a
+  // module name that a suppression file could match. Every headless run, which is all of the
+  // game's own code, is still leak-checked.
+  testing_support::GameRun Play(std::vector<std::string> args) {
+    args.insert(args.end(), {"--window", "--data-dir", File("data")});
+    auto run = RunGame(args, {"DISPLAY=" + display_->display(), "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    if (run.exitCode == 2 && run.err.find("cannot open a window") != std::string::npos)
+      skip_ = "the virtual display offers no usable OpenGL: " + run.err;
+    return run;
+  }
+
+  static VirtualDisplay* display_;
+  std::string dir_;
+  std::string skip_;
+};
+VirtualDisplay* Window::display_ = nullptr;
+
+#define SKIP_WITHOUT_GL() \
+  if (!skip_.empty()) GTEST_SKIP() << skip_
+
+TEST_F(Window, AWindowRunDrawsAFrameOfTheWindowsSize) {
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--frames", "30", "--screenshot",
+                         File("briefing.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Run ended after 30 frames"), std::string::npos) << run.out;
+  const Picture p = Load(File("briefing.png"));
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  // The sky, shaded shapes and the interface give many tones; a flat fill would give a handful.
+  EXPECT_GT(p.Colours(), 50u);
+  // The briefing's white title lies across the screen 150 pixels above its centre, over the
+  // darkened world.
+  bool title = false;
+  for (int x = 400; x < 880 && !title; ++x) title = p.At(x, 210)[0] > 200 && p.At(x, 210)[1] > 200 && p.At(x, 210)[2] > 200;
+  EXPECT_TRUE(title);
+}
+
+// Puts the briefing away at once, as its skip button does once it shows.
+constexpr const char* kSkipBriefing =
+    "frames 3\nsend /Canvas/StartingPanel Hide\nsend /Canvas/StartingPanel PlayLevel\nframes 3\n";
+
+bool Orange(const unsigned char* rgb) { return rgb[0] > 180 && rgb[0] > rgb[2] + 100; }
+
+bool Shown(const Json& dump, const std::string& path) {
+  for (const Json& o : dump["objects"])
+    if (o["path"] == path) return o["activeInHierarchy"].get<bool>();
+  return false;
+}
+
+TEST_F(Window, TheGameplaySceneShowsItsWorldUnderItsInterface) {
+  const std::string script = File("skip.txt");
+  rg::WriteFileAtomic(script, kSkipBriefing);
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
+                         File("play.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = Load(File("play.png"));
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  // The orange store button of the heads-up display sits at the top left, 310 to 450 pixels
+  // across and 40 to 104 down on a 1280 x 720 screen, over the world.
+  EXPECT_TRUE(Orange(p.At(380, 72)));
+  EXPECT_FALSE(Orange(p.At(380, 200)));
+  EXPECT_GT(p.Distance(380, 72, 380, 200), 200);
+  EXPECT_GT(p.Colours(), 50u);
+}
+
+TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
+  const std::string script = File("pause.txt");
+  rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "dump " + File("before.json") +
+                                  "\nclick /Canvas/PauseBtn\nframes 3\n");
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--dump",
+                         File("after.json"), "--screenshot", File("paused.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto read = [&](const char* name) { return Json::parse(rg::ReadTextFile(File(name)).value_or("null")); };
+  EXPECT_FALSE(Shown(read("before.json"), "/Canvas/PauseMenu"));
+  EXPECT_TRUE(Shown(read("after.json"), "/Canvas/PauseMenu"));
+  // The pause menu's resume button lies 40 pixels above the centre.
+  const Picture p = Load(File("paused.png"));
+  ASSERT_EQ(p.width, 1280);
+  EXPECT_TRUE(Orange(p.At(640, 320)));
+}
+
+TEST_F(Window, TheGamesQuitEndsAWindowRunWithSuccess) {
+  const std::string script = File("quit.txt");
+  rg::WriteFileAtomic(script, "frames 2\nclick /Canvas/GDPR/AcceptBtn\nclick /Canvas/ExitBtn\n"
+                              "click /Canvas/ExitDialogue/YesBtn\nframes 300\n");
+  const auto run = Play({"--scene", "MainMenu", "--script", script});
+  SKIP_WITHOUT_GL();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
+  const size_t ended = run.out.find("Run ended after ");
+  ASSERT_NE(ended, std::string::npos) << run.out;
+  EXPECT_LT(std::stoi(run.out.substr(ended + 16)), 100) << "the frames after the quit are not played";
+}
+
+TEST_F(Window, AScreenshotThatCannotBeKeptIsRefusedBeforeTheRun) {
+  const std::string notAFolder = File("plain-file");
+  rg::WriteFileAtomic(notAFolder, "x");
+  for (const std::string& path : {File("missing-folder/shot.png"), dir_, notAFolder + "/shot.png"}) {
+    const auto run = Play({"--frames", "2", "--screenshot", path});
+    SKIP_WITHOUT_GL();
+    EXPECT_EQ(run.exitCode, 2) << path;
+    EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Run ended"), std::string::npos) << "no frame is played for nothing";
+  }
+}
+
+// Needs no display: there is none to find.
+TEST(WindowWithoutDisplay, AForcedWindowFailsClearlyAndAnUnforcedRunFallsBackToHeadless) {
+  const std::string dir = testing_support::MakeTempDir("rg-window");
+  const std::vector<std::string> noDisplay{"DISPLAY=", "WAYLAND_DISPLAY="};
+  const auto forced = RunGame({"--window", "--frames", "1", "--data-dir", dir}, noDisplay);
+  EXPECT_EQ(forced.exitCode, 2);
+  EXPECT_NE(forced.err.find("cannot open a window"), std::string::npos) << forced.err;
+  const auto fallback = RunGame({"--frames", "3", "--data-dir", dir}, noDisplay);
+  EXPECT_EQ(fallback.exitCode, 0) << fallback.err;
+  EXPECT_NE(fallback.out.find("Run ended after 3 frames"), std::string::npos) << fallback.out;
+  testing_support::RemoveTree(dir);
+}
+
+}  // namespace
