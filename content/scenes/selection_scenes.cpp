@@ -6,9 +6,11 @@
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
 #include "content/scenes/ui_kit.h"
+#include "game/menus/orv_level_pan.h"
 #include "game/menus/orv_level_selection.h"
 #include "game/menus/orv_player_selection.h"
 #include "platform/audio/audio.h"
+#include "platform/render/render.h"
 
 #include <array>
 #include <string>
@@ -25,6 +27,25 @@ const rg::Vec4 kDesert{0.62f, 0.52f, 0.30f, 1.0f};
 const rg::Vec4 kCity{0.40f, 0.42f, 0.48f, 1.0f};
 const rg::Vec4 kLockRed{0.70f, 0.12f, 0.12f, 0.92f};
 const rg::Vec4 kBarBack{0.15f, 0.17f, 0.22f, 1.0f};
+const rg::Vec4 kRobot{0.85f, 0.45f, 0.12f, 1.0f};
+const rg::Vec4 kRobotDark{0.30f, 0.32f, 0.36f, 1.0f};
+
+void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec4& colour) {
+  auto* look = object.AddComponent<rg::ShapeRenderer>();
+  look->shape = shape;
+  look->size = size;
+  look->color = colour;
+}
+
+// The view of a scene: the main camera at `at`, turned by `degrees`.
+rg::GameObject* MainCamera(rg::Engine& engine, const rg::Vec3& at, const rg::Vec3& degrees) {
+  rg::GameObject* view = engine.CreateObject("Main Camera");
+  view->SetTag("MainCamera");
+  view->transform().SetPosition(at);
+  view->transform().SetEulerAngles(degrees);
+  view->AddComponent<rg::Camera>();
+  return view;
+}
 
 void OnClick(rg::Button* button, rg::Component& target, const char* operation) {
   button->onClick.AddCall(target, operation);
@@ -65,10 +86,22 @@ rg::GameObject* LoadingPanel(rg::Engine& engine, rg::Transform& root, rg::Image*
 rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, rg::Transform* parent, const rg::Vec3& at) {
   rg::GameObject* model = engine.CreateObject(name, parent);
   model->transform().SetLocalPosition(at);
-  for (const auto& [part, offset] : {std::pair{"Torso", rg::Vec3{0.0f, 1.2f, 0.0f}}, {"Head", {0.0f, 2.1f, 0.0f}},
-                                     {"ArmL", {-0.8f, 1.3f, 0.0f}}, {"ArmR", {0.8f, 1.3f, 0.0f}},
-                                     {"Legs", {0.0f, 0.4f, 0.0f}}}) {
-    engine.CreateObject(part, &model->transform())->transform().SetLocalPosition(offset);
+  const struct {
+    const char* name;
+    rg::Vec3 offset;
+    rg::Vec3 size;
+    rg::Shape shape;
+  } parts[] = {
+      {"Torso", {0.0f, 1.2f, 0.0f}, {1.1f, 1.0f, 0.7f}, rg::Shape::Box},
+      {"Head", {0.0f, 2.05f, 0.0f}, {0.6f, 0.6f, 0.6f}, rg::Shape::Sphere},
+      {"ArmL", {-0.8f, 1.2f, 0.0f}, {0.3f, 1.0f, 0.3f}, rg::Shape::Capsule},
+      {"ArmR", {0.8f, 1.2f, 0.0f}, {0.3f, 1.0f, 0.3f}, rg::Shape::Capsule},
+      {"Legs", {0.0f, 0.35f, 0.0f}, {0.8f, 0.7f, 0.5f}, rg::Shape::Box},
+  };
+  for (const auto& part : parts) {
+    rg::GameObject* piece = engine.CreateObject(part.name, &model->transform());
+    piece->transform().SetLocalPosition(part.offset);
+    Look(*piece, part.shape, part.size, part.shape == rg::Shape::Box ? kRobot : kRobotDark);
   }
   model->SetActive(false);
   return model;
@@ -93,26 +126,26 @@ rg::Button* LevelButton(rg::Engine& engine, rg::Transform& panel, int level) {
   return button;
 }
 
-// The map behind the buttons: sea with three regions, each named.
+// The map under the buttons: flat regions on a sea, seen from above by the panning camera.
 void MapArt(rg::Engine& engine, rg::Transform& root) {
-  rg::GameObject* map = kit::Panel(engine, "Map", root, true, false);
-  Paint(map, kSea);
+  rg::GameObject* map = engine.CreateObject("Map");
+  Look(*map, rg::Shape::Plane, {40.0f, 0.0f, 24.0f}, kSea);
   const struct {
     const char* name;
     rg::Vec4 colour;
-    rg::Vec2 position;
-    rg::Vec2 size;
+    rg::Vec3 position;
+    rg::Vec3 size;
   } regions[] = {
-      {"Greenlands", kLand, {-300.0f, 120.0f}, {560.0f, 280.0f}},
-      {"DustFlats", kDesert, {300.0f, 120.0f}, {560.0f, 280.0f}},
-      {"SteelCity", kCity, {0.0f, -170.0f}, {1100.0f, 250.0f}},
+      {"Greenlands", kLand, {-5.0f, 0.01f, 2.5f}, {9.0f, 0.0f, 5.0f}},
+      {"DustFlats", kDesert, {5.0f, 0.01f, 2.5f}, {9.0f, 0.0f, 5.0f}},
+      {"SteelCity", kCity, {0.0f, 0.01f, -3.2f}, {19.0f, 0.0f, 4.5f}},
   };
   for (const auto& r : regions) {
-    rg::GameObject* region = kit::Box(engine, r.name, map->transform(), {0.5f, 0.5f}, r.position, r.size);
-    Paint(region, r.colour);
+    rg::GameObject* region = engine.CreateObject(r.name, &map->transform());
+    region->transform().SetLocalPosition(r.position);
+    Look(*region, rg::Shape::Plane, r.size, r.colour);
   }
-  kit::Label(engine, "Title", map->transform(), "Choose a mission", {0.5f, 1.0f}, {0.0f, -40.0f}, {700.0f, 60.0f},
-             40);
+  kit::Label(engine, "Title", root, "Choose a mission", {0.5f, 1.0f}, {0.0f, -40.0f}, {700.0f, 60.0f}, 40);
 }
 
 }  // namespace
@@ -143,13 +176,20 @@ void BuildLevelSelection(rg::Engine& engine) {
 
   // The models of the first three characters stand beside the map; the one played last shows.
   rg::GameObject* holder = engine.CreateObject("Players");
-  holder->transform().SetLocalPosition({6.0f, 0.0f, 4.0f});
+  holder->transform().SetLocalPosition({8.0f, 0.0f, -1.0f});
   for (int i = 1; i <= 3; ++i)
     map->Players.emplace_back(RobotModel(engine, "Player" + std::to_string(i), &holder->transform(), {0.0f, 0.0f, 0.0f}));
 
   rg::Image* fill = nullptr;
   map->LoadingScreen = LoadingPanel(engine, root, fill);
   map->FillBar = fill;
+
+  // The camera looks straight down at the map; dragging and pinching move it.
+  rg::GameObject* view = MainCamera(engine, {0.0f, 10.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+  auto* pan = view->AddComponent<Orv_LevelPan>();
+  pan->zoomOutMin = 1.0f;
+  pan->zoomOutMax = 8.0f;
+  pan->mapHeight = 0.0f;
 
   AddAdManager(engine);
 }
@@ -179,8 +219,6 @@ constexpr std::array<Character, kRosterSize> kRoster{{
 void BuildPlayerSelection(rg::Engine& engine) {
   rg::GameObject* canvas = kit::MakeCanvas(engine, "Canvas");
   rg::Transform& root = canvas->transform();
-  rg::GameObject* back = kit::Panel(engine, "Background", root, true, false);
-  Paint(back, {0.08f, 0.10f, 0.16f, 1.0f});
 
   auto* screen = engine.CreateObject("PlayerSelection")->AddComponent<Orv_PlayerSelection>();
   screen->PreviousScene = Scenes::LevelSelection;
@@ -283,7 +321,12 @@ void BuildPlayerSelection(rg::Engine& engine) {
   ui.FillBar = fill;
 
   // The showroom: one model per character on a turntable; the screen shows one at a time.
+  // The showroom is the 3D scene behind the interface, on a dark backdrop.
+  MainCamera(engine, {0.0f, 1.6f, -6.0f}, {5.0f, 0.0f, 0.0f})->GetComponent<rg::Camera>()->backgroundColor = {
+      0.08f, 0.10f, 0.16f, 1.0f};
   rg::GameObject* showroom = engine.CreateObject("Showroom");
+  rg::GameObject* floor = engine.CreateObject("Turntable", &showroom->transform());
+  Look(*floor, rg::Shape::Cylinder, {3.0f, 0.1f, 3.0f}, kBarBack);
   for (const Character& c : kRoster) {
     PlayerAttributes p;
     p.Name = c.name;
