@@ -176,7 +176,7 @@ void BuildLevelSelection(rg::Engine& engine) {
 
   // The models of the first three characters stand beside the map; the one played last shows.
   rg::GameObject* holder = engine.CreateObject("Players");
-  holder->transform().SetLocalPosition({8.0f, 0.0f, -1.0f});
+  holder->transform().SetLocalPosition({8.5f, 0.0f, -4.8f});
   for (int i = 1; i <= 3; ++i)
     map->Players.emplace_back(RobotModel(engine, "Player" + std::to_string(i), &holder->transform(), {0.0f, 0.0f, 0.0f}));
 
@@ -235,7 +235,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
                                 {240.0f, 56.0f}, 32);
 
   // The attributes, on the left.
-  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {250.0f, 20.0f}, {440.0f, 360.0f});
+  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {30.0f, 20.0f}, {440.0f, 360.0f});
   Paint(attributes, kit::kPanel);
   const std::array<std::pair<const char*, rg::Ref<rg::Image>*>, 5> bars{{{"Speed", &ui.Speed_Bar},
                                                                          {"Handling", &ui.Handling_Bar},
@@ -278,7 +278,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
   OnClick(kit::MakeButton(engine, "RewardedVideoBtn", root, "Free coins", {1.0f, 0.0f}, {-150.0f, 60.0f},
                           {260.0f, 70.0f}),
           *screen, "MyRewardedVideo");
-  rg::Toggle* sound = kit::MakeToggle(engine, "MySounds", root, "Sound", {1.0f, 1.0f}, {-390.0f, -50.0f});
+  rg::Toggle* sound = kit::MakeToggle(engine, "MySounds", root, "Sound", {1.0f, 1.0f}, {-150.0f, -130.0f});
   sound->onValueChanged.AddCall(*screen, "BandBaja");
   ui.MySounds = sound;
 
@@ -294,7 +294,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
   OnClick(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}),
           *storeSwitch, "Hide");
   store->SetActive(false);
-  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-320.0f + 50.0f, -120.0f}, {70.0f, 56.0f}),
+  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-320.0f, -50.0f}, {56.0f, 56.0f}),
           *storeSwitch, "Show");
 
   // Messages after a purchase; the screen hides them again.
@@ -322,7 +322,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
 
   // The showroom: one model per character on a turntable; the screen shows one at a time.
   // The showroom is the 3D scene behind the interface, on a dark backdrop.
-  MainCamera(engine, {0.0f, 1.6f, -6.0f}, {5.0f, 0.0f, 0.0f})->GetComponent<rg::Camera>()->backgroundColor = {
+  MainCamera(engine, {0.0f, 1.8f, -8.0f}, {5.0f, 0.0f, 0.0f})->GetComponent<rg::Camera>()->backgroundColor = {
       0.08f, 0.10f, 0.16f, 1.0f};
   rg::GameObject* showroom = engine.CreateObject("Showroom");
   rg::GameObject* floor = engine.CreateObject("Turntable", &showroom->transform());
