@@ -45,14 +45,12 @@ std::optional<rg::Vec3> Orv_LevelPan::MapPointAt(rg::Vec2 screen) const {
   const rg::UISystem* ui = engine().FindSystem<rg::UISystem>();
   const rg::Vec2 size = ui ? ui->screenSize() : rg::UISystem::kDefaultScreenSize;
   if (size.x <= 0.0f || size.y <= 0.0f) return std::nullopt;
-  const float tangent = HalfViewTangent(*camera);
-  const float x = (2.0f * screen.x / size.x - 1.0f) * tangent * (size.x / size.y);
-  const float y = (2.0f * screen.y / size.y - 1.0f) * tangent;
-  const rg::Transform& view = camera->transform();
-  const rg::Vec3 direction = glm::normalize(view.forward() + view.right() * x + view.up() * y);
-  const auto distance = ToMap(view.position(), direction, mapHeight);
+  rg::Vec3 origin{0.0f};
+  rg::Vec3 direction{0.0f};
+  camera->ScreenPointToRay(screen, size, origin, direction);
+  const auto distance = ToMap(origin, direction, mapHeight);
   if (!distance) return std::nullopt;
-  return view.position() + direction * *distance;
+  return origin + direction * *distance;
 }
 
 void Orv_LevelPan::zoom(float increment) {
