@@ -191,20 +191,21 @@ TEST_F(Showroom, BrowsingShowsOneCharacterItsBarsAndPriceAndHidesTheEndControls)
   SaveWith([](SaveData& s) { s.Coins = 42; });
   Open();
   const struct {
-    void (Orv_PlayerSelection::*step)();
+    int step;  // +1 Next, -1 Previous, 0 as the screen opened
     int index;
     bool prev, next, locked;
   } steps[] = {
-      {nullptr, 0, false, true, false},
-      {&Orv_PlayerSelection::Next, 1, true, true, true},
-      {&Orv_PlayerSelection::Next, 2, true, false, true},
-      {&Orv_PlayerSelection::Next, 2, true, false, true},  // past the end by name: stays on the last
-      {&Orv_PlayerSelection::Previous, 1, true, true, true},
-      {&Orv_PlayerSelection::Previous, 0, false, true, false},
-      {&Orv_PlayerSelection::Previous, 0, false, true, false},
+      {0, 0, false, true, false},
+      {+1, 1, true, true, true},
+      {+1, 2, true, false, true},
+      {+1, 2, true, false, true},  // past the end by name: stays on the last
+      {-1, 1, true, true, true},
+      {-1, 0, false, true, false},
+      {-1, 0, false, true, false},
   };
   for (const auto& s : steps) {
-    if (s.step) (screen->*s.step)();
+    if (s.step > 0) screen->Next();
+    if (s.step < 0) screen->Previous();
     SCOPED_TRACE(s.index);
     EXPECT_EQ(screen->currentIndex(), s.index);
     for (size_t i = 0; i < models.size(); ++i) EXPECT_EQ(models[i]->activeSelf(), static_cast<int>(i) == s.index);
