@@ -44,7 +44,8 @@ TEST_F(FrontEnd, FromTheSplashThroughTheMenuToTheLevelMap) {
                         "dump " + File("splash.json") + "\n"
                         "wait 3\n"
                         "dump " + File("menu.json") + "\n"
-                        "click /Canvas/PlayBtn\n");
+                        "click /Canvas/PlayBtn\n"
+                        "frames 2\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const Json splash = Read("splash.json");
@@ -62,7 +63,9 @@ TEST_F(FrontEnd, FromTheSplashThroughTheMenuToTheLevelMap) {
 
   const Json dump = Read("dump.json");
   EXPECT_EQ(dump["scene"], "LevelSelection");
-  EXPECT_NE(Object(dump, "/Canvas/Placeholder"), nullptr);
+  EXPECT_TRUE((*Object(dump, "/Canvas/LevelsPanel/1"))["ui"]["interactable"].get<bool>());
+  EXPECT_FALSE((*Object(dump, "/Canvas/LevelsPanel/2"))["ui"]["interactable"].get<bool>()) << "a new save opens level 1";
+  EXPECT_TRUE(Shown(dump, "/Canvas/LevelsPanel/2/Lock"));
   EXPECT_EQ(run.out.find("New Game Creation Successful"), run.out.rfind("New Game Creation Successful"))
       << "the save is read once";
 }
@@ -131,6 +134,57 @@ TEST_F(FrontEnd, EveryControlOfTheMenuCanBePressedAsLaidOut) {
   EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
   const Json save = Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"));
   EXPECT_EQ(save["GDPR"], false) << "the reset came after the consent";
+}
+
+TEST_F(FrontEnd, FromTheMenuThroughTheMapAndTheShowroomIntoTheChosenLevelWithTheBoughtRobot) {
+  // A won level 1 opens level 2 and pays the 1000 coins that the second robot costs.
+  auto run = Play("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+                  {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_NE(run.out.find("Level 1 won"), std::string::npos) << run.out;
+
+  run = Play("frames 2\n"
+             "click /Canvas/PlayBtn\n"
+             "frames 2\n"
+             "dump " + File("map.json") + "\n"
+             "click /Canvas/LevelsPanel/2\n"
+             "wait 3.5   # the map's loading sequence waits three seconds\n"
+             "dump " + File("showroom.json") + "\n"
+             "click /Canvas/NextBtn\n"
+             "click /Canvas/buyWithCashBtn\n"
+             "wait 2.5   # the purchase's message, then the refresh\n"
+             "dump " + File("bought.json") + "\n"
+             "click /Canvas/PlayBtn\n"
+             "wait 1.5\n",
+             {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Json map = Read("map.json");
+  EXPECT_EQ(map["scene"], "LevelSelection");
+  EXPECT_TRUE((*Object(map, "/Canvas/LevelsPanel/2"))["ui"]["interactable"].get<bool>());
+  EXPECT_FALSE((*Object(map, "/Canvas/LevelsPanel/3"))["ui"]["interactable"].get<bool>());
+  EXPECT_TRUE(Shown(map, "/Players/Player1")) << "the robot played last stands on the map";
+
+  const Json showroom = Read("showroom.json");
+  EXPECT_EQ(showroom["scene"], "PlayerSelection");
+  EXPECT_EQ(showroom["game"]["CurrentLevel"], 2);
+  EXPECT_EQ((*Object(showroom, "/Canvas/Coins/TotalcashText"))["ui"]["text"], "1000");
+  EXPECT_FALSE(Shown(showroom, "/Canvas/PrevBtn"));
+
+  const Json bought = Read("bought.json");
+  EXPECT_EQ((*Object(bought, "/Canvas/Coins/TotalcashText"))["ui"]["text"], "0");
+  EXPECT_EQ((*Object(bought, "/Canvas/Price/CarPriceCoins"))["ui"]["text"], "1000");
+  EXPECT_TRUE(Shown(bought, "/Canvas/PlayBtn"));
+  EXPECT_FALSE(Shown(bought, "/Canvas/buyWithCashBtn"));
+
+  const Json dump = Read("dump.json");
+  EXPECT_EQ(dump["scene"], "GamePlay");
+  EXPECT_EQ(dump["game"]["CurrentLevel"], 2);
+  EXPECT_EQ(dump["game"]["CurrentPlayer"], 2);
+  EXPECT_TRUE(Shown(dump, "/PlayerBody2"));
+  EXPECT_FALSE(Shown(dump, "/PlayerBody1"));
+  EXPECT_EQ(dump["save"]["Coins"], 0);
+  EXPECT_EQ(dump["save"]["players"][1]["Locked"], false);
 }
 
 TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
