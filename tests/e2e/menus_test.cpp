@@ -1,7 +1,6 @@
 // The player's path through the front end, driven by scripts and read from the dump.
 #include "platform/io/files.h"
-#include "tests/support/run_game.h"
-#include "tests/support/test_world.h"
+#include "tests/support/scripted_session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,32 +10,11 @@ using testing_support::RunGame;
 
 namespace {
 
-class FrontEnd : public ::testing::Test {
+class FrontEnd : public testing_support::ScriptedSession {
  protected:
-  void SetUp() override { dir_ = testing_support::MakeTempDir("rg-e2e-menus"); }
-  void TearDown() override { testing_support::RemoveTree(dir_); }
-
-  std::string File(const std::string& name) const { return dir_ + "/" + name; }
   testing_support::GameRun Play(const std::string& script, std::vector<std::string> extra = {}) {
-    const std::string path = File("script" + std::to_string(++scripts_) + ".txt");
-    rg::WriteFileAtomic(path, script);
-    std::vector<std::string> args{"--headless", "--data-dir", File("data"), "--script", path, "--dump", File("dump.json")};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunGame(args);
+    return RunScript(script, {}, std::move(extra));
   }
-  Json Read(const std::string& name) const { return Json::parse(rg::ReadTextFile(File(name)).value_or("null")); }
-  static const Json* Object(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-      if (o["path"] == path) return &o;
-    return nullptr;
-  }
-  static bool Shown(const Json& dump, const std::string& path) {
-    const Json* o = Object(dump, path);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-  }
-
-  std::string dir_;
-  int scripts_ = 0;
 };
 
 TEST_F(FrontEnd, FromTheSplashThroughTheMenuToTheLevelMap) {
