@@ -8,6 +8,7 @@
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/enemy_content.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
 #include "game/gameplay/level_instruction.h"
@@ -293,6 +294,7 @@ class GameplayBuilder {
       building->SetLayer(kBuildingLayer);
     }
     for (size_t i = 0; i < spec.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, spec.obstacles[i], kObstacleColor);
+    if (enemyKit_.bullet) BuildEnemies(engine_, w, spec.enemies, enemyKit_);
 
     for (size_t i = 0; i < spec.finishPoints.size(); ++i) {
       Objectives_Info objective;
@@ -337,6 +339,7 @@ class GameplayBuilder {
   }
 
   void BuildLevels() {
+    if (rg::GameObject* canvas = engine_.FindByPath("/Canvas")) enemyKit_ = MakeEnemyKit(engine_, canvas->transform());
     for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
   }
 
@@ -373,6 +376,7 @@ class GameplayBuilder {
   rg::Engine& engine_;
   const LevelCatalog& catalog_;
   Orv_GameController* c_ = nullptr;
+  EnemyKit enemyKit_;
 };
 
 }  // namespace

@@ -440,24 +440,23 @@ void Engine::ActiveChanged(GameObject& object) {
   RefreshActive(object, parent ? parent->gameObject().activeInHierarchy_ : true);
 }
 
+// The whole subtree takes its new state first, then its components hear of it, parents before
+// children: a component that comes on sees its children already on (an Awake that collects the
+// launchers below it finds them).
 void Engine::RefreshActive(GameObject& object, bool parentActive) {
-  // The whole subtree changes state first, then its components hear of it, parents first: a
-  // component woken here finds its object's children already active, as one that gathers the
-  // parts below it in Awake (a weapon controller and its launchers) expects.
   std::vector<Ref<GameObject>> changed;
   MarkActive(object, parentActive, changed);
-  const bool active = object.activeInHierarchy_;
   for (const Ref<GameObject>& entry : changed) {
     GameObject* o = entry.Get();
-    // Gone, or changed back by an earlier callback (which told its components itself).
-    if (!o || o->activeInHierarchy_ != active) continue;
+    if (!o) continue;
+    const bool active = o->activeInHierarchy_;
     // By index: a callback may add components or children.
     for (size_t i = 1; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.destroying_) continue;
       if (active) Activate(c);
       else Deactivate(c);
-      if (o->activeInHierarchy_ != active) break;  // a callback changed it back
+      if (!entry || o->activeInHierarchy_ != active) break;  // a callback changed it back
     }
   }
 }

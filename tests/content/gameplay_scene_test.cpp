@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace rg;
 
 namespace {
@@ -74,7 +76,9 @@ TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
     GameplayScene world(level);
     int solids = 0;
     world.engine().ForEachObject([&](GameObject& object) {
-      if (!object.activeInHierarchy() || object.GetComponents<Collider>().empty()) return;
+      const std::vector<Collider*> colliders = object.GetComponents<Collider>();
+      const bool on = std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->enabled(); });
+      if (!object.activeInHierarchy() || !on) return;  // a beacon not yet armed is hidden too
       ++solids;
       const ShapeRenderer* look = object.GetComponent<ShapeRenderer>();
       EXPECT_TRUE(look && look->enabled() && look->color.a > 0.0f)
@@ -87,6 +91,11 @@ TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
   // The beacon is seen through; the ground is not.
   EXPECT_LT(engine.Find("/Level1/FinishPoint1")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
   EXPECT_EQ(engine.Find("/Level1/Ground")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
+
+  // Only the current objective's beacon is shown.
+  GameplayScene second(2);
+  EXPECT_TRUE(second.engine().Find("/Level2/FinishPoint1")->GetComponent<ShapeRenderer>()->enabled());
+  EXPECT_FALSE(second.engine().Find("/Level2/FinishPoint2")->GetComponent<ShapeRenderer>()->enabled());
 }
 
 TEST(GameplayScene, TheCameraFollowsThePlayersBodyFromBehindAndAbove) {
@@ -134,6 +143,58 @@ TEST(GameplayScene, TheBriefingOfTheChosenLevelIsTypedOutOnTheStartingPanel) {
   EXPECT_TRUE(active("/Canvas/StartingPanel/SkipBtn"));
   engine.FindByPath("/Canvas/StartingPanel/OkayBtn")->GetComponent<Button>()->onClick.Invoke();
   EXPECT_FALSE(active("/Canvas/StartingPanel"));
+}
+
+}  // namespace
+
+namespace {
+
+// Carries a message into the frame, as the game's shots do.
+class Courier : public Component {
+  RG_COMPONENT(Courier, Component)
+ public:
+  void Update() override {
+    if (GameObject* t = to.Get()) t->SendMessage(message, arg, SendMessageOptions::DontRequireReceiver);
+    to = nullptr;
+  }
+  Ref<GameObject> to;
+  std::string message;
+  Arg arg;
+};
+RG_REGISTER(Courier)
+
+class Hits : public Component {
+  RG_COMPONENT(Hits, Component)
+ public:
+  void DamageGot(int amount) { taken += amount; }
+  int taken = 0;
+};
+RG_REGISTER(Hits, RG_METHOD(DamageGot))
+
+// A guarded level: its robots patrol and shoot at a player who comes near, and each enemy
+// destroyed completes one of the level's objectives before its beacons are armed.
+TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective) {
+  GameplayScene world(13);
+  Engine& engine = world.engine();
+  GameObject* robot = engine.Find("/Level13/EnemyRobot2");
+  GameObject* target = engine.Find("/Level13/Target1");
+  ASSERT_TRUE(robot && target);
+  EXPECT_EQ(GameManager::Instance().Objectives, 9) << "four enemies and five beacons";
+  GameObject* body = engine.Find("/PlayerBody1");
+  auto* hits = body->AddComponent<Hits>();
+  body->transform().SetPosition(robot->transform().position() + Vec3(6.0f, 0.0f, 0.0f));
+  world.Seconds(3.0);
+  EXPECT_GT(hits->taken, 0) << "struck by the robot's bullets";
+  EXPECT_EQ(hits->taken % 4, 0) << "4 a bullet";
+
+  auto* courier = engine.CreateObject("Courier")->AddComponent<Courier>();
+  courier->to = target;
+  courier->message = "ApplyDamage";
+  courier->arg = Arg(1000);
+  world.Frame();
+  EXPECT_EQ(GameManager::Instance().Objectives, 8);
+  world.Seconds(4.0);
+  EXPECT_FALSE(engine.Find("/Level13/Target1")) << "the wreck is cleared away";
 }
 
 }  // namespace

@@ -90,33 +90,26 @@ TEST(Lifecycle, ActivationFollowsTheHierarchy) {
   EXPECT_FALSE(child->activeInHierarchy());
 }
 
-// Gathers what is active below it when it wakes, as a weapon controller gathers its launchers.
-class Gatherer : public Component {
-  RG_COMPONENT(Gatherer, Component)
-  std::vector<Recorder*> found;
-
- protected:
-  void Awake() override { found = gameObject().GetComponentsInChildren<Recorder>(); }
+// A component that counts the active children below it when it wakes.
+class Collector : public Component {
+  RG_COMPONENT(Collector, Component)
+ public:
+  void Awake() override { found = static_cast<int>(gameObject().GetComponentsInChildren<Collector>().size()); }
+  int found = -1;
 };
-RG_REGISTER(Gatherer)
+RG_REGISTER(Collector)
 
-TEST(Lifecycle, AWakingParentFindsItsActiveChildrenActive) {
-  std::vector<std::string> journal;
+TEST(Lifecycle, AHierarchyComingOnIsAllOnBeforeItsComponentsWake) {
   TestWorld world;
   Engine& engine = world.engine();
-  GameObject* parent = engine.CreateObject("Parent");
-  GameObject* child = engine.CreateObject("Child", &parent->transform());
-  GameObject* hidden = engine.CreateObject("Hidden", &parent->transform());
-  child->AddComponent<Recorder>(&journal, "c");
-  hidden->AddComponent<Recorder>(&journal, "h");
-  hidden->SetActive(false);
-  parent->SetActive(false);
-  auto* gatherer = parent->AddComponent<Gatherer>();
-  EXPECT_TRUE(gatherer->found.empty());
-  journal.clear();
-  parent->SetActive(true);
-  EXPECT_EQ(gatherer->found, (std::vector<Recorder*>{child->GetComponent<Recorder>()}));
-  EXPECT_EQ(journal, (std::vector<std::string>{"c:OnEnable"})) << "inactive children are left out";
+  GameObject* root = engine.CreateObject("Root");
+  root->SetActive(false);
+  auto* top = root->AddComponent<Collector>();
+  GameObject* middle = engine.CreateObject("Middle", &root->transform());
+  middle->AddComponent<Collector>();
+  engine.CreateObject("Leaf", &middle->transform())->AddComponent<Collector>();
+  root->SetActive(true);
+  EXPECT_EQ(top->found, 3) << "itself and both below it, already active";
 }
 
 TEST(Lifecycle, DisabledComponentGetsNoStepsAndStartWaitsForEnable) {

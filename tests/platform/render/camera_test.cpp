@@ -124,3 +124,33 @@ TEST(ShapeRenderer, OnlyActiveEnabledRenderersAreDrawnInTheirObjectsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screen points and rays are each other's inverse: a point ahead lands where the ray through
+// it comes from, the centre of the screen looks straight ahead, and what is behind says so.
+TEST(Camera, ScreenPointsAndRaysMeetTheWorldWhereTheViewSeesIt) {
+  testing_support::TestWorld world;
+  GameObject* eye = world.engine().CreateObject("Eye");
+  eye->transform().SetPosition({1.0f, 2.0f, 3.0f});
+  eye->transform().SetRotation(Euler(10.0f, 30.0f, 0.0f));
+  auto* camera = eye->AddComponent<Camera>();
+  const Vec2 screen(1280.0f, 720.0f);
+
+  Vec3 origin, direction;
+  camera->ScreenPointToRay(screen * 0.5f, screen, origin, direction);
+  EXPECT_GT(glm::dot(direction, eye->transform().forward()), 0.9999f);
+
+  for (const Vec2 pixel : {Vec2(100.0f, 600.0f), Vec2(1200.0f, 20.0f), Vec2(640.0f, 360.0f)}) {
+    camera->ScreenPointToRay(pixel, screen, origin, direction);
+    const Vec3 seen = origin + direction * 25.0f;
+    const Vec3 back = camera->WorldToScreenPoint(seen, screen);
+    EXPECT_NEAR(back.x, pixel.x, 0.05f);
+    EXPECT_NEAR(back.y, pixel.y, 0.05f);
+    EXPECT_GT(back.z, 15.0f) << "in front, by its depth along the view";
+  }
+  const Vec3 behind = eye->transform().position() - eye->transform().forward() * 5.0f;
+  EXPECT_LT(camera->WorldToScreenPoint(behind, screen).z, 0.0f);
+}
+
+}  // namespace
