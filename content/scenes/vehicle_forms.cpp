@@ -36,6 +36,7 @@ constexpr rg::Vec4 kMorphColor{0.55f, 0.45f, 0.7f, 1.0f};
 constexpr rg::Vec4 kHealthColor{0.85f, 0.2f, 0.2f, 1.0f};
 // The chassis rides on its wheels: its box sits this high in the car's own space.
 constexpr float kChassisLift = 0.55f;
+constexpr float kWebAimRise = 1.5f;
 
 void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec4& color) {
   auto* look = object.AddComponent<rg::ShapeRenderer>();
@@ -257,7 +258,14 @@ class VehicleFormsBuilder {
     }
     FirstChild(engine_, "WallProbe", *body, {0.0f, 1.0f, 0.0f});
     auto* spider = body->AddComponent<SpiderManController>();
-    spider->mainCam = robotRig_;
+    // The rig looks at the climber's chest, so a web cast from the rig itself would always
+    // strike the climber first. It is cast along the same view from a little above the rig,
+    // which clears the climber's head.
+    if (robotRig_) {
+      rg::GameObject* aim = engine_.CreateObject("WebAim", &robotRig_->transform());
+      aim->transform().SetLocalPosition({0.0f, kWebAimRise, 0.0f});
+      spider->mainCam = aim;
+    }
     spider->radius = 0.4f;
     spider->frwDistance = 1.5f;
     rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f});

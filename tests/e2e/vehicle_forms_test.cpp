@@ -96,4 +96,16 @@ TEST_F(Forms, OnlyTheClimberHasTheWebAndNoVehicle) {
   }
 }
 
+TEST_F(Forms, TheClimberZipsToTheBuildingItFacesAndClingsThere) {
+  // Level 1 has a building 12 units to the right of the start: turn to it, then cast the web.
+  const auto run = Play(5, "axis Horizontal 1\nwait 1.2\naxis Horizontal 0\nwait 1.5\n"
+                           "click /Canvas/VehicleHud/WebBtn\nwait 3\n"
+                           "dump " + File("stuck.json") + "\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json stuck = Dump("stuck.json");
+  const Json& body = Object(stuck, "/PlayerBody5");
+  EXPECT_GT(body["position"][0].get<double>(), 8.0) << "at the building's face";
+  EXPECT_GT(body["position"][1].get<double>(), 1.0) << "off the ground, on the wall";
+}
+
 }  // namespace
