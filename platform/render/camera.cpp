@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rg {
 
@@ -27,6 +28,16 @@ Mat4 Camera::ViewMatrix() const { return CameraMath::View(transform().position()
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
   return CameraMath::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world, Vec2 screenPixels) const {
+  const float aspect = screenPixels.y > 0.0f ? screenPixels.x / screenPixels.y : 1.0f;
+  const Vec4 eye = ViewMatrix() * Vec4(world, 1.0f);
+  const Vec4 clip = ProjectionMatrix(aspect) * eye;
+  // A point in the camera's own plane has no screen position; keep it finite.
+  const float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+  const Vec2 ndc(clip.x / w, clip.y / w);
+  return {(ndc.x + 1.0f) * 0.5f * screenPixels.x, (ndc.y + 1.0f) * 0.5f * screenPixels.y, eye.z};
 }
 
 Camera* Camera::Main(const Engine& engine) {

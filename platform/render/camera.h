@@ -25,6 +25,9 @@ class Camera final : public Component {
   Mat4 ViewMatrix() const;
   // Camera space to clip space for a view `aspect` wide per unit of height.
   Mat4 ProjectionMatrix(float aspect) const;
+  // A world point on a screen of `screenPixels`: x and y in pixels from the bottom-left corner,
+  // z its depth in world units in front of the camera (negative behind it).
+  Vec3 WorldToScreenPoint(const Vec3& world, Vec2 screenPixels) const;
 
   static Camera* Main(const Engine& engine);
 };
