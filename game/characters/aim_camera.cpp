@@ -68,7 +68,9 @@ void AimCameraState::MyCameraState() {
     FreeCam->SetEnabled(true);
     FreeCam->Init();
     Follow->SetEnabled(false);
-  } else if (!Follow->enabled() && konSa) {
+  } else if (konSa && (!Follow->enabled() || FreeCam->enabled())) {
+    // The robot's aim mode hands the rig back to the follow camera when it ends, so both may be
+    // on while the aim camera is the chosen one; the press still returns to following.
     BackToFollow(true);
   }
 }

@@ -275,6 +275,18 @@ TEST(AimCamera, AReloadedLevelStartsInTheChosenCamera) {
   EXPECT_FALSE(GameManager::Instance().FollowCameraStart);
 }
 
+TEST(AimCamera, TheToggleStillLeavesTheAimCameraAfterTheFollowCameraWasTurnedBackOn) {
+  AimRig world;
+  world.Frame();
+  world.state->MyCameraState();
+  world.follow->SetEnabled(true);  // as the robot does when it stops aiming
+  world.state->Kuta();
+  EXPECT_TRUE(world.state->konSa) << "Kuta leaves only a cleanly aiming rig";
+  world.state->MyCameraState();
+  EXPECT_TRUE(world.Following());
+  EXPECT_FALSE(GameManager::Instance().FollowCameraStart);
+}
+
 TEST(AimCamera, ARigWithoutItsCamerasIsReportedAndLeftAlone) {
   AimRig world;
   world.engine().DestroyImmediate(world.root);
