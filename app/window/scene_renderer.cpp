@@ -20,23 +20,37 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormal;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
   vNormal = uNormal * aNormal;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uLight;
+uniform int uPointCount;
+uniform vec4 uPoints[8];      // position, range
+uniform vec4 uPointColors[8]; // colour times intensity
 out vec4 fragColor;
 void main() {
   // Faces are not culled (the scene's frame is left-handed), so a face seen from behind is lit
   // as its front would be.
   vec3 n = normalize(vNormal);
   float lambert = abs(dot(n, -uLight));
-  fragColor = vec4(uColor.rgb * (0.35 + 0.65 * lambert), uColor.a);
+  vec3 lit = vec3(0.35 + 0.65 * lambert);
+  // Point lights (flashes, explosions) fade linearly to nothing at their range.
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPoints[i].xyz - vWorld;
+    float fade = max(0.0, 1.0 - length(toLight) / uPoints[i].w);
+    lit += uPointColors[i].rgb * fade * abs(dot(n, normalize(toLight + vec3(1e-5))));
+  }
+  fragColor = vec4(uColor.rgb * lit, uColor.a);
 }
 )";
 
@@ -174,6 +188,9 @@ bool SceneRenderer::Init(std::string& error) {
   uNormal_ = glGetUniformLocation(program_, "uNormal");
   uColor_ = glGetUniformLocation(program_, "uColor");
   uLight_ = glGetUniformLocation(program_, "uLight");
+  uPointCount_ = glGetUniformLocation(program_, "uPointCount");
+  uPoints_ = glGetUniformLocation(program_, "uPoints");
+  uPointColors_ = glGetUniformLocation(program_, "uPointColors");
 
   const Vertices shapes[kMeshCount] = {BoxVertices(), SphereVertices(), CylinderVertices(), PlaneVertices()};
   for (int i = 0; i < kMeshCount; ++i) {
@@ -209,7 +226,8 @@ void SceneRenderer::DrawMesh(MeshKind kind, const rg::Mat4& model, const rg::Vec
 void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const rg::Camera* camera = rg::Camera::Main(engine);
-  const rg::Vec4 sky = camera ? camera->backgroundColor : kSky;
+  const std::shared_ptr<rg::Material>& skybox = rg::RenderSettings::skybox(engine);
+  const rg::Vec4 sky = skybox ? skybox->tint : camera ? camera->backgroundColor : kSky;
   const rg::Mat4 view = camera ? camera->ViewMatrix() : DefaultView(engine);
   const rg::Mat4 projection = camera ? camera->ProjectionMatrix(aspect) : rg::CameraMath::Perspective(60.0f, aspect, 0.3f, 1000.0f);
   const rg::Mat4 viewProjection = projection * view;
@@ -223,6 +241,19 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(uLight_, 1, glm::value_ptr(kLight));
+  {
+    constexpr size_t kMaxPointLights = 8;
+    std::vector<rg::Vec4> points, colors;
+    for (const rg::Light* light : rg::Light::Visible(engine, kMaxPointLights)) {
+      points.emplace_back(light->transform().position(), light->range);
+      colors.emplace_back(light->color * light->intensity, 0.0f);
+    }
+    glUniform1i(uPointCount_, static_cast<GLint>(points.size()));
+    if (!points.empty()) {
+      glUniform4fv(uPoints_, static_cast<GLsizei>(points.size()), glm::value_ptr(points[0]));
+      glUniform4fv(uPointColors_, static_cast<GLsizei>(colors.size()), glm::value_ptr(colors[0]));
+    }
+  }
 
   const std::vector<rg::ShapeRenderer*> visible = rg::ShapeRenderer::Visible(engine);
   // Solid shapes first with depth writes; see-through ones after, blended, without writing depth
@@ -265,6 +296,18 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  // Beams: each segment a thin box from point to point, in the line's colour.
+  for (const rg::LineRenderer* line : rg::LineRenderer::Visible(engine)) {
+    const std::vector<rg::Vec3>& p = line->positions();
+    for (size_t i = 1; i < p.size(); ++i) {
+      const rg::Vec3 along = p[i] - p[i - 1];
+      const float length = glm::length(along);
+      if (length <= 1e-5f) continue;
+      const rg::Mat4 frame = glm::translate(rg::Mat4(1.0f), (p[i] + p[i - 1]) * 0.5f) *
+                             glm::mat4_cast(rg::LookRotation(along / length, std::fabs(along.y / length) > 0.99f ? rg::Vectors::right : rg::Vectors::up));
+      DrawMesh(kBox, glm::scale(frame, rg::Vec3(line->width, line->width, length)), line->color);
+    }
+  }
   glBindVertexArray(0);
   glUseProgram(0);
 }

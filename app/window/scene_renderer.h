@@ -32,6 +32,7 @@ class SceneRenderer {
 
   unsigned program_ = 0;
   int uModel_ = -1, uViewProjection_ = -1, uNormal_ = -1, uColor_ = -1, uLight_ = -1;
+  int uPointCount_ = -1, uPoints_ = -1, uPointColors_ = -1;
   Mesh meshes_[kMeshCount];
 };
 

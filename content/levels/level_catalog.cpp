@@ -70,6 +70,34 @@ std::vector<Box> Boxes(const Json& world, const char* key, const std::string& wh
   return boxes;
 }
 
+std::vector<EnemySpec> Enemies(const Json& world, const std::string& where) {
+  std::vector<EnemySpec> enemies;
+  if (!world.contains("enemies")) return enemies;
+  const Json& list = world.at("enemies");
+  if (!list.is_array()) throw BadValue(where + "enemies: expected a list");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string at = where + "enemies[" + std::to_string(i) + "].";
+    EnemySpec enemy;
+    const std::string kind = Text(Member(list[i], "kind", at), at + "kind");
+    if (kind == "robot") enemy.kind = EnemySpec::Kind::Robot;
+    else if (kind == "tank") enemy.kind = EnemySpec::Kind::Tank;
+    else if (kind == "target") enemy.kind = EnemySpec::Kind::Target;
+    else throw BadValue(at + "kind: expected robot, tank or target");
+    enemy.spawn.position = Vector(Member(list[i], "position", at), at + "position");
+    enemy.spawn.yaw = OptionalYaw(list[i], at);
+    if (list[i].contains("hp")) enemy.hp = Integer(list[i].at("hp"), at + "hp", 1, 100000);
+    if (list[i].contains("attackRange")) enemy.attackRange = Number(list[i].at("attackRange"), at + "attackRange");
+    if (enemy.kind != EnemySpec::Kind::Target) {
+      const Json& route = Member(list[i], "route", at);
+      if (!route.is_array() || route.empty()) throw BadValue(at + "route: expected a list of points");
+      for (size_t k = 0; k < route.size(); ++k)
+        enemy.route.push_back(Vector(route[k], at + "route[" + std::to_string(k) + "]"));
+    }
+    enemies.push_back(std::move(enemy));
+  }
+  return enemies;
+}
+
 LevelSpec ReadLevel(const Json& j, const std::string& where) {
   LevelSpec level;
   level.name = Text(Member(j, "name", where), where + "name");
@@ -129,6 +157,7 @@ LevelSpec ReadLevel(const Json& j, const std::string& where) {
   }
   level.buildings = Boxes(world, "buildings", w);
   level.obstacles = Boxes(world, "obstacles", w);
+  level.enemies = Enemies(world, w);
   return level;
 }
 

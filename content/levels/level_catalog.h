@@ -31,6 +31,17 @@ struct RewardBand {
   std::vector<Reward> rewards;
 };
 
+// An enemy of a level: a robot that walks its route, a tank that drives it, or a target that
+// stands. Destroying one reports an objective done.
+struct EnemySpec {
+  enum class Kind { Robot, Tank, Target };
+  Kind kind = Kind::Robot;
+  Placement spawn;
+  std::vector<rg::Vec3> route;  // robots and tanks; at least one point
+  int hp = 100;
+  float attackRange = 25.0f;
+};
+
 struct LevelSpec {
   std::string name;
   Placement spawn;
@@ -50,6 +61,7 @@ struct LevelSpec {
   rg::Vec2 groundSize{100.0f, 100.0f};
   std::vector<Box> buildings;
   std::vector<Box> obstacles;
+  std::vector<EnemySpec> enemies;
 };
 
 struct LevelCatalog {

@@ -9,6 +9,7 @@
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
 #include "content/scenes/robot_rig.h"
+#include "content/scenes/enemy_content.h"
 #include "content/scenes/ui_kit.h"
 #include "game/gameplay/level_instruction.h"
 #include "game/gameplay/my_advertisement.h"
@@ -295,6 +296,7 @@ class GameplayBuilder {
       building->SetLayer(kBuildingLayer);
     }
     for (size_t i = 0; i < spec.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, spec.obstacles[i], kObstacleColor);
+    if (enemyKit_.bullet) BuildEnemies(engine_, w, spec.enemies, enemyKit_);
 
     for (size_t i = 0; i < spec.finishPoints.size(); ++i) {
       Objectives_Info objective;
@@ -339,6 +341,7 @@ class GameplayBuilder {
   }
 
   void BuildLevels() {
+    if (rg::GameObject* canvas = engine_.FindByPath("/Canvas")) enemyKit_ = MakeEnemyKit(engine_, canvas->transform());
     for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
   }
 
@@ -375,6 +378,7 @@ class GameplayBuilder {
   rg::GameObject* starting_ = nullptr;  // the first panel that covers the level's controls
   std::vector<rg::GameObject*> bodies_;
   rg::GameObject* rig_ = nullptr;
+  EnemyKit enemyKit_;
 };
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 
 #include <algorithm>
 
 RG_REGISTER(Explosion)
 RG_REGISTER(ExplosionObject)
+RG_REGISTER(FlashLight)
 
 // Every body within the radius is pushed once, however many colliders it has there.
 void Explosion::Start() {
@@ -41,4 +43,8 @@ void ExplosionObject::Start() {
       body->AddForce({rg::Random::Range(-Force.x, Force.x), rg::Random::Range(-Force.y, Force.y),
                       rg::Random::Range(-Force.z, Force.z)});
   }
+}
+
+void FlashLight::Update() {
+  if (rg::Light* light = GetComponent<rg::Light>()) light->intensity -= LightMult * rg::Time::deltaTime();
 }

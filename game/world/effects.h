@@ -38,3 +38,13 @@ class ExplosionObject : public rg::Component {
  protected:
   void Start() override;
 };
+
+// A flash that fades: the light on its object loses LightMult of intensity per second.
+class FlashLight : public rg::Component {
+  RG_COMPONENT(FlashLight, rg::Component)
+
+  float LightMult = 2.0f;
+
+ protected:
+  void Update() override;
+};

@@ -4,6 +4,7 @@
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
+#include "platform/render/render.h"
 
 #include <cmath>
 
@@ -12,6 +13,7 @@ RG_REGISTER(RobotMovementController)
 RG_REGISTER(CarMovementController)
 RG_REGISTER(MovetoWayPoint)
 RG_REGISTER(Wheels)
+RG_REGISTER(Waypoint)
 
 namespace {
 
@@ -186,6 +188,12 @@ void MovetoWayPoint::Update() {
   } else {
     agent->SetDestination(point->position());
   }
+}
+
+// ---------------------------------------------------------------- Waypoint
+
+void Waypoint::Start() {
+  if (auto* mesh = GetComponent<rg::ShapeRenderer>()) mesh->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------- Wheels

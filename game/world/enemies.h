@@ -91,6 +91,14 @@ class MovetoWayPoint : public rg::Component {
   bool warned_ = false;
 };
 
+// Marks a point of a route; its mesh, there for the level designer, is hidden in play.
+class Waypoint : public rg::Component {
+  RG_COMPONENT(Waypoint, rg::Component)
+
+ protected:
+  void Start() override;
+};
+
 // Spins an enemy vehicle's wheel about its own x axis while the vehicle drives.
 class Wheels : public rg::Component {
   RG_COMPONENT(Wheels, rg::Component)

@@ -2,10 +2,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/render/render.h"
 
 #include <algorithm>
 #include <cmath>
 
+RG_REGISTER(RotateSkyBox)
 RG_REGISTER(ObjectRotator)
 RG_REGISTER(APETeleport)
 RG_REGISTER(APEComponent)
@@ -35,6 +37,12 @@ RG_REGISTER(APEWalls)
 RG_REGISTER(APEWaterfall)
 RG_REGISTER(APEWisps)
 RG_REGISTER(APEffect)
+
+// ---------------------------------------------------------------- RotateSkyBox
+
+void RotateSkyBox::Update() {
+  if (myMatSky) myMatSky->SetFloat("_Rotation", rg::Time::time() * speed);
+}
 
 // ---------------------------------------------------------------- ObjectRotator
 

@@ -8,9 +8,26 @@
 #include "platform/ui/ui_event.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+namespace rg {
+class Material;
+}
+
 enum class Axis : int32_t { X = 0, Y = 1, Z = 2 };
+
+// Turns the sky: its material's "_Rotation" follows game time, so it stands still while the
+// game does.
+class RotateSkyBox : public rg::Component {
+  RG_COMPONENT(RotateSkyBox, rg::Component)
+
+  std::shared_ptr<rg::Material> myMatSky;
+  float speed = 1.0f;
+
+ protected:
+  void Update() override;
+};
 
 // Spins its object about one local axis; the other two keep the angles it started with. The
 // spin starts from 0 on its axis, not from the object's starting angle there.

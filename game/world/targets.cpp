@@ -7,10 +7,12 @@
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 RG_REGISTER(CollisionController, RG_METHOD(ApplyDamage), RG_METHOD(Effectsss))
 RG_REGISTER(DamageController)
+RG_REGISTER(RayShoot)
 
 void CollisionController::Start() {
   TotalHealth = static_cast<float>(HP);
@@ -56,4 +58,31 @@ void DamageController::OnCollisionEnter(const rg::Collision& collision) {
   if (!collision.gameObject || collision.gameObject->tag() != "Beam") return;
   const rg::GameObject* holder = engine().FindWithTag("Slider");
   if (rg::Slider* slider = holder ? holder->GetComponent<rg::Slider>() : nullptr) slider->SetValue(slider->value() - kBeamDamage);
+}
+
+void RayShoot::Start() {
+  const rg::Vec3 from = transform().position();
+  const rg::Vec3 along = transform().forward();
+  const float range = static_cast<float>(Range);
+  rg::RaycastHit hit;
+  rg::GameObject* struck = nullptr;
+  if (rg::Physics::Raycast(from, along, hit, range, rg::Physics::kAllLayers)) {
+    AimPoint = hit.point;
+    struck = &hit.collider()->gameObject();
+  } else {
+    AimPoint = from + along * range;
+  }
+  rg::GameObject* impact = nullptr;
+  if (const rg::GameObject* explosion = Explosion.Get()) impact = world::Spawn(*explosion, AimPoint, transform().rotation());
+  // Not filtered by tags: whatever the ray meets is told.
+  if (struck) struck->SendMessage("ApplyDamage", rg::Arg(DamageBase::Damage), rg::SendMessageOptions::DontRequireReceiver);
+  // The impact's own area damage follows the shooter's targets.
+  if (impact)
+    if (DamageBase* area = impact->GetComponent<DamageBase>()) area->TargetTag = TargetTag;
+  if (rg::LineRenderer* beam = Trail.Get()) {
+    if (beam->positionCount() < 2) beam->SetPositionCount(2);
+    beam->SetPosition(0, from);
+    beam->SetPosition(1, AimPoint);
+  }
+  engine().Destroy(&gameObject(), LifeTime);
 }

@@ -7,6 +7,7 @@
 
 namespace rg {
 class Image;
+class LineRenderer;
 }
 
 class CollisionController : public rg::Component {
@@ -38,4 +39,19 @@ class DamageController : public rg::Component {
   static constexpr float kBeamDamage = 10.0f;
 
   void OnCollisionEnter(const rg::Collision& collision) override;
+};
+
+// An instant ray weapon: one of these is spawned per shot; on its first frame it casts one ray,
+// damages what it hits, shows its impact and beam, and removes itself.
+class RayShoot : public DamageBase {
+  RG_COMPONENT(RayShoot, DamageBase)
+
+  int Range = 10000;
+  rg::Vec3 AimPoint{0.0f};
+  rg::Ref<rg::GameObject> Explosion;  // impact effect template
+  float LifeTime = 1.0f;
+  rg::Ref<rg::LineRenderer> Trail;
+
+ protected:
+  void Start() override;
 };

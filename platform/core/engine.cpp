@@ -440,20 +440,33 @@ void Engine::ActiveChanged(GameObject& object) {
   RefreshActive(object, parent ? parent->gameObject().activeInHierarchy_ : true);
 }
 
+// The whole subtree takes its new state first, then its components hear of it, parents before
+// children: a component that comes on sees its children already on (an Awake that collects the
+// launchers below it finds them).
 void Engine::RefreshActive(GameObject& object, bool parentActive) {
+  std::vector<Ref<GameObject>> changed;
+  MarkActive(object, parentActive, changed);
+  for (const Ref<GameObject>& entry : changed) {
+    GameObject* o = entry.Get();
+    if (!o) continue;
+    const bool active = o->activeInHierarchy_;
+    // By index: a callback may add components or children.
+    for (size_t i = 1; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.destroying_) continue;
+      if (active) Activate(c);
+      else Deactivate(c);
+      if (!entry || o->activeInHierarchy_ != active) break;  // a callback changed it back
+    }
+  }
+}
+
+void Engine::MarkActive(GameObject& object, bool parentActive, std::vector<Ref<GameObject>>& changed) {
   const bool active = parentActive && object.activeSelf_;
   if (active == object.activeInHierarchy_) return;
   object.activeInHierarchy_ = active;
-  // By index: a callback may add components or children.
-  for (size_t i = 1; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (c.destroying_) continue;
-    if (active) Activate(c);
-    else Deactivate(c);
-    if (object.activeInHierarchy_ != active) return;  // a callback changed it back
-  }
-  const auto& children = object.transform().children();
-  for (size_t i = 0; i < children.size(); ++i) RefreshActive(children[i]->gameObject(), active);
+  changed.emplace_back(&object);
+  for (Transform* child : object.transform().children()) MarkActive(child->gameObject(), active, changed);
 }
 
 static constexpr uint8_t PhaseHook(int phase) {

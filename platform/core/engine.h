@@ -256,6 +256,7 @@ class Engine {
   void FreeDead();
   void ActiveChanged(GameObject& object);
   void RefreshActive(GameObject& object, bool parentActive);
+  void MarkActive(GameObject& object, bool parentActive, std::vector<Ref<GameObject>>& changed);
   void TagChanged(GameObject& object, const std::string& oldTag);
   void RootAdded(GameObject& object);
   void RootRemoved(GameObject& object);

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/queries.h"
 #include "platform/physics/rigidbody.h"
 
 #include <recastnavigation/DetourNavMesh.h>
@@ -10,6 +11,7 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 
 namespace rg {
@@ -129,12 +131,12 @@ class NavigationSystem final : public EngineSystem {
     std::erase_if(agents_, [](const Ref<NavMeshAgent>& entry) { return !entry; });
   }
   void BeforeSceneUnload() override { dirty_ = true; }
+  // Only what the mesh was made of changes it: the worlds of the levels not played, destroyed
+  // at set-up while inactive, never were.
   void OnObjectDestroyed(GameObject& object) override {
-    if (dirty_) return;
-    // Whether it stood on or in the mesh is not known any more at this point: any solid static
-    // collider may have been part of it.
+    if (dirty_ || built_.empty()) return;
     for (const Collider* collider : object.GetComponents<Collider>())
-      if (!collider->isTrigger() && !collider->attachedRigidbody()) dirty_ = true;
+      if (built_.count(collider)) dirty_ = true;
   }
 
  private:
@@ -154,6 +156,7 @@ class NavigationSystem final : public EngineSystem {
   int builtFrame_ = -1;
   uint64_t version_ = 0;
   std::vector<Ref<NavMeshAgent>> agents_;
+  std::unordered_set<const Collider*> built_;  // the colliders the mesh was made of
 };
 
 void NavigationSystem::Build() {
@@ -163,10 +166,14 @@ void NavigationSystem::Build() {
   Drop();
 
   Geometry geometry;
+  built_.clear();
   engine_.ForEachObject([&](GameObject& object) {
     if (!object.activeInHierarchy()) return;
     for (const Collider* collider : object.GetComponents<Collider>())
-      if (IsStaticSolid(*collider)) geometry.Collect(*collider);
+      if (IsStaticSolid(*collider)) {
+        geometry.Collect(*collider);
+        built_.insert(collider);
+      }
   });
   if (geometry.triangles.empty()) return;
 
@@ -383,7 +390,9 @@ void NavMeshAgent::ResetPath() {
 
 float NavMeshAgent::remainingDistance() const {
   if (corners_.empty()) return 0.0f;
-  float total = glm::distance(transform().position(), corners_.front());
+  Vec3 position = transform().position();
+  if (onMesh_) position.y = meshHeight_;
+  float total = glm::distance(position, corners_.front());
   for (size_t i = 1; i < corners_.size(); ++i) total += glm::distance(corners_[i - 1], corners_[i]);
   return total;
 }
@@ -392,6 +401,8 @@ bool NavMeshAgent::Warp(const Vec3& position) {
   NavMeshHit hit;
   if (!NavMesh::SamplePosition(position, hit, 2.0f)) return false;
   transform().SetPosition(hit.position);
+  onMesh_ = true;
+  meshHeight_ = hit.position.y;
   velocity_ = Vec3(0.0f);
   if (wantsPath_) Repath();
   return true;
@@ -407,7 +418,9 @@ void NavMeshAgent::Move(float dt) {
   system.Query();  // brings the mesh up to date first
   if (wantsPath_ && meshVersion_ != system.version()) Repath();
   Transform& t = transform();
+  // Where the agent stands on the mesh: its feet may be a little below, on the ground itself.
   Vec3 position = t.position();
+  if (onMesh_) position.y = meshHeight_;
   // Corners reached (within a hair, or within the stopping distance of the last) are done.
   while (!corners_.empty()) {
     const float left = glm::distance(position, corners_.front());
@@ -443,9 +456,18 @@ void NavMeshAgent::Move(float dt) {
         float height = next.y;
         if (visitedCount > 0 && dtStatusSucceed(query->getPolyHeight(visited[visitedCount - 1], result, &height)))
           next.y = height;
+        onMesh_ = true;
+        meshHeight_ = next.y;
       }
     }
   }
+  // The mesh lies up to a cell's height above the ground it was made from; the feet go on the
+  // ground itself where the physics finds it just below.
+  RaycastHit ground;
+  if (Physics::Raycast(next + Vectors::up * 0.5f, Vectors::down, ground, 1.0f, Physics::kDefaultRaycastLayers,
+                       QueryTriggerInteraction::Ignore) &&
+      !ground.rigidbody())
+    next.y = ground.point.y;
   t.SetPosition(next);
   const Vec3 flat(velocity_.x, 0.0f, velocity_.z);
   if (updateRotation && glm::length(flat) > 0.01f)

@@ -87,6 +87,8 @@ class NavMeshAgent final : public Component {
   Vec3 velocity_{0.0f};
   uint64_t meshVersion_ = 0;
   bool warnedOffMesh_ = false;
+  bool onMesh_ = false;
+  float meshHeight_ = 0.0f;
 };
 
 }  // namespace rg

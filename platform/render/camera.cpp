@@ -30,14 +30,25 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
   return CameraMath::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world, Vec2 screenPixels) const {
-  const float aspect = screenPixels.y > 0.0f ? screenPixels.x / screenPixels.y : 1.0f;
-  const Vec4 eye = ViewMatrix() * Vec4(world, 1.0f);
-  const Vec4 clip = ProjectionMatrix(aspect) * eye;
-  // A point in the camera's own plane has no screen position; keep it finite.
-  const float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1e-6f;
-  const Vec2 ndc(clip.x / w, clip.y / w);
-  return {(ndc.x + 1.0f) * 0.5f * screenPixels.x, (ndc.y + 1.0f) * 0.5f * screenPixels.y, eye.z};
+Vec3 Camera::WorldToScreenPoint(const Vec3& world, Vec2 screen) const {
+  const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+  const Vec4 clip = ProjectionMatrix(aspect) * ViewMatrix() * Vec4(world, 1.0f);
+  const float depth = glm::dot(world - transform().position(), transform().forward());
+  if (std::abs(clip.w) < 1e-6f) return {0.0f, 0.0f, depth};
+  const Vec2 ndc = Vec2(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y, depth};
+}
+
+void Camera::ScreenPointToRay(Vec2 point, Vec2 screen, Vec3& origin, Vec3& direction) const {
+  const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+  const Mat4 inverse = glm::inverse(ProjectionMatrix(aspect) * ViewMatrix());
+  const Vec2 ndc(screen.x > 0.0f ? point.x / screen.x * 2.0f - 1.0f : 0.0f,
+                 screen.y > 0.0f ? point.y / screen.y * 2.0f - 1.0f : 0.0f);
+  const Vec4 nearPoint = inverse * Vec4(ndc, -1.0f, 1.0f);
+  const Vec4 farPoint = inverse * Vec4(ndc, 1.0f, 1.0f);
+  origin = Vec3(nearPoint) / nearPoint.w;
+  const Vec3 to = Vec3(farPoint) / farPoint.w - origin;
+  direction = glm::length(to) > 0.0f ? glm::normalize(to) : transform().forward();
 }
 
 Camera* Camera::Main(const Engine& engine) {

@@ -25,9 +25,12 @@ class Camera final : public Component {
   Mat4 ViewMatrix() const;
   // Camera space to clip space for a view `aspect` wide per unit of height.
   Mat4 ProjectionMatrix(float aspect) const;
-  // A world point on a screen of `screenPixels`: x and y in pixels from the bottom-left corner,
-  // z its depth in world units in front of the camera (negative behind it).
-  Vec3 WorldToScreenPoint(const Vec3& world, Vec2 screenPixels) const;
+  // A world point on a screen of `screen` pixels (origin bottom-left); z is its depth in front
+  // of the camera, negative behind it.
+  Vec3 WorldToScreenPoint(const Vec3& world, Vec2 screen) const;
+  // The ray from the camera through a screen point: its origin on the near plane and its
+  // direction, normalised.
+  void ScreenPointToRay(Vec2 point, Vec2 screen, Vec3& origin, Vec3& direction) const;
 
   static Camera* Main(const Engine& engine);
 };

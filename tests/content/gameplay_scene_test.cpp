@@ -137,3 +137,55 @@ TEST(GameplayScene, TheBriefingOfTheChosenLevelIsTypedOutOnTheStartingPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Carries a message into the frame, as the game's shots do.
+class Courier : public Component {
+  RG_COMPONENT(Courier, Component)
+ public:
+  void Update() override {
+    if (GameObject* t = to.Get()) t->SendMessage(message, arg, SendMessageOptions::DontRequireReceiver);
+    to = nullptr;
+  }
+  Ref<GameObject> to;
+  std::string message;
+  Arg arg;
+};
+RG_REGISTER(Courier)
+
+class Hits : public Component {
+  RG_COMPONENT(Hits, Component)
+ public:
+  void DamageGot(int amount) { taken += amount; }
+  int taken = 0;
+};
+RG_REGISTER(Hits, RG_METHOD(DamageGot))
+
+// A guarded level: its robots patrol and shoot at a player who comes near, and each enemy
+// destroyed completes one of the level's objectives before its beacons are armed.
+TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective) {
+  GameplayScene world(13);
+  Engine& engine = world.engine();
+  GameObject* robot = engine.Find("/Level13/EnemyRobot2");
+  GameObject* target = engine.Find("/Level13/Target1");
+  ASSERT_TRUE(robot && target);
+  EXPECT_EQ(GameManager::Instance().Objectives, 9) << "four enemies and five beacons";
+  GameObject* body = engine.Find("/PlayerBody1");
+  auto* hits = body->AddComponent<Hits>();
+  body->transform().SetPosition(robot->transform().position() + Vec3(6.0f, 0.0f, 0.0f));
+  world.Seconds(3.0);
+  EXPECT_GT(hits->taken, 0) << "struck by the robot's bullets";
+  EXPECT_EQ(hits->taken % 4, 0) << "4 a bullet";
+
+  auto* courier = engine.CreateObject("Courier")->AddComponent<Courier>();
+  courier->to = target;
+  courier->message = "ApplyDamage";
+  courier->arg = Arg(1000);
+  world.Frame();
+  EXPECT_EQ(GameManager::Instance().Objectives, 8);
+  world.Seconds(4.0);
+  EXPECT_FALSE(engine.Find("/Level13/Target1")) << "the wreck is cleared away";
+}
+
+}  // namespace

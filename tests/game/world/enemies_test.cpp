@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,17 @@ TEST(Enemies, ARouteWithAGapIsReportedOnceAndTheEnemyStands) {
   EXPECT_EQ(world.log().Count("has no waypoint 0 on its route of 0"), 1);
   EXPECT_EQ(world.Shots(), 0);
   EXPECT_EQ(robot->transform().position(), Vec3(0.0f));
+}
+
+TEST(Waypoint, ItsMeshIsHiddenInPlay) {
+  TestWorld world;
+  GameObject* point = world.engine().CreateObject("Waypoint");
+  auto* mesh = point->AddComponent<ShapeRenderer>();
+  point->AddComponent<Waypoint>();
+  world.Frame();
+  EXPECT_FALSE(mesh->enabled());
+  world.engine().CreateObject("Bare")->AddComponent<Waypoint>();  // nothing to hide is fine
+  world.Frame();
 }
 
 }  // namespace

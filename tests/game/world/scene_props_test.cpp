@@ -2,6 +2,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
@@ -131,6 +132,19 @@ TEST(ArrayListTest, CollectsTheObjectAndEverythingBelowItFirstToLast) {
   std::vector<float> xs;
   for (const auto& p : list->points) xs.push_back(p.position.x);
   EXPECT_EQ(xs, (std::vector<float>{-1.0f, 0.5f, 1.0f, 2.0f}));
+}
+
+TEST(RotateSkyBox, TheSkyTurnsWithGameTimeAndStandsStillWithIt) {
+  TestWorld world;
+  auto sky = std::make_shared<Material>("Sky");
+  auto* rotate = world.engine().CreateObject("Sky")->AddComponent<RotateSkyBox>();
+  rotate->myMatSky = sky;
+  rotate->speed = 3.0f;
+  world.Seconds(2.0);
+  EXPECT_NEAR(sky->GetFloat("_Rotation"), 6.0f, 0.1f);
+  Time::SetTimeScale(0.0f);
+  world.Seconds(2.0);
+  EXPECT_NEAR(sky->GetFloat("_Rotation"), 6.0f, 0.1f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
@@ -169,6 +170,48 @@ TEST(DamageController, EachBeamThatStrikesTakesTenOffTheSlider) {
   EXPECT_FLOAT_EQ(slider->value(), 90.0f);
   shoot("Beam");
   EXPECT_FLOAT_EQ(slider->value(), 80.0f);
+}
+
+// One ray per shot: it damages what it meets, puts its impact and beam there, and goes.
+TEST(RayShoot, HitsWhatItPointsAtOrShowsItsBeamToFullRange) {
+  for (const bool onTarget : {true, false}) {
+    SCOPED_TRACE(onTarget);
+    Target world(false);
+    world.target->HP = 100;
+    world.enemy->transform().SetPosition({0.0f, 0.0f, 20.0f});
+    world.enemy->AddComponent<BoxCollider>()->SetSize({2.0f, 2.0f, 2.0f});
+    world.enemy->SetTag("Enemy");
+    GameObject* impact = world.engine().CreateObject("Impact");
+    impact->SetActive(false);
+    impact->AddComponent<DamageBase>()->TargetTag = {"Nobody"};
+    GameObject* shot = world.engine().CreateObject("Shot");
+    shot->SetActive(false);
+    shot->transform().SetPosition({0.0f, 0.0f, 0.0f});
+    shot->transform().SetRotation(Euler(0.0f, onTarget ? 0.0f : 90.0f, 0.0f));
+    auto* ray = shot->AddComponent<RayShoot>();
+    ray->DamageBase::Damage = 35;
+    ray->TargetTag = {"Enemy", "Boss"};
+    ray->Range = 50;
+    ray->Explosion = impact;
+    ray->Trail = shot->AddComponent<LineRenderer>();
+    const Ref<GameObject> alive = shot;
+    shot->SetActive(true);
+    world.Frame();
+    EXPECT_EQ(world.target->HP, onTarget ? 65 : 100);
+    const Vec3 end = onTarget ? Vec3(0.0f, 0.0f, 19.0f) : Vec3(50.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(glm::distance(ray->AimPoint, end), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(ray->Trail->GetPosition(1), end), 0.0f, 1e-3f);
+    EXPECT_EQ(ray->Trail->GetPosition(0), Vec3(0.0f));
+    const GameObject* shown = nullptr;
+    world.engine().ForEachObject([&](const GameObject& o) {
+      if (o.name() == "Impact" && o.activeSelf()) shown = &o;
+    });
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NEAR(glm::distance(shown->transform().position(), end), 0.0f, 1e-3f);
+    EXPECT_EQ(shown->GetComponent<DamageBase>()->TargetTag, (std::vector<std::string>{"Enemy", "Boss"}));
+    world.Seconds(1.1);
+    EXPECT_FALSE(alive) << "gone after its life time";
+  }
 }
 
 }  // namespace

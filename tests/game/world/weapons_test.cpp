@@ -4,6 +4,7 @@
 #include "game/world/weapons.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,16 @@ TEST(ChainDamage, EachLinkNeedsANearerTargetAhead) {
   int links = 0;
   world.engine().ForEachObject([&](const GameObject& o) { links += o.name() == "Link" && o.activeSelf(); });
   EXPECT_EQ(links, 3) << "50, then 30, then the one at 20; never the one behind, nor 80 after 50";
+}
+
+TEST(FlashLight, ItsLightFadesByItsRate) {
+  TestWorld world;
+  GameObject* flash = world.engine().CreateObject("Flash");
+  auto* light = flash->AddComponent<Light>();
+  light->intensity = 3.0f;
+  flash->AddComponent<FlashLight>()->LightMult = 2.0f;
+  world.Seconds(1.0);
+  EXPECT_NEAR(light->intensity, 1.0f, 0.05f);
 }
 
 }  // namespace

@@ -90,6 +90,28 @@ TEST(Lifecycle, ActivationFollowsTheHierarchy) {
   EXPECT_FALSE(child->activeInHierarchy());
 }
 
+// A component that counts the active children below it when it wakes.
+class Collector : public Component {
+  RG_COMPONENT(Collector, Component)
+ public:
+  void Awake() override { found = static_cast<int>(gameObject().GetComponentsInChildren<Collector>().size()); }
+  int found = -1;
+};
+RG_REGISTER(Collector)
+
+TEST(Lifecycle, AHierarchyComingOnIsAllOnBeforeItsComponentsWake) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  GameObject* root = engine.CreateObject("Root");
+  root->SetActive(false);
+  auto* top = root->AddComponent<Collector>();
+  GameObject* middle = engine.CreateObject("Middle", &root->transform());
+  middle->AddComponent<Collector>();
+  engine.CreateObject("Leaf", &middle->transform())->AddComponent<Collector>();
+  root->SetActive(true);
+  EXPECT_EQ(top->found, 3) << "itself and both below it, already active";
+}
+
 TEST(Lifecycle, DisabledComponentGetsNoStepsAndStartWaitsForEnable) {
   std::vector<std::string> journal;
   TestWorld world;

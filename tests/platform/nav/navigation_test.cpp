@@ -72,7 +72,7 @@ TEST(NavMeshAgent, WalksItsPathAtItsSpeedAndFacesWhereItGoes) {
   const Vec3 end = agent->transform().position();
   EXPECT_NEAR(end.x, 10.0f, 0.1f);
   EXPECT_NEAR(end.z, 0.0f, 0.1f);
-  EXPECT_NEAR(end.y, 0.0f, 0.3f) << "on the mesh, within a cell's height of the ground";
+  EXPECT_NEAR(end.y, 0.0f, 1e-3f) << "feet on the ground, not on the mesh above it";
   EXPECT_FALSE(agent->hasPath());
   EXPECT_EQ(agent->velocity(), Vec3(0.0f));
 }

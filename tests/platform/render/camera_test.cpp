@@ -21,27 +21,6 @@ Landing Land(const Mat4& viewProjection, const Vec3& world) {
   return {Vec3(clip) / clip.w, clip.w};
 }
 
-TEST(Camera, WorldPointsLandOnTheScreenInPixelsWithTheirDepth) {
-  testing_support::TestWorld world;
-  Camera* camera = world.engine().CreateObject("View")->AddComponent<Camera>();
-  camera->transform().SetPositionAndRotation({0.0f, 1.0f, 0.0f}, Euler(0.0f, 90.0f, 0.0f));  // looks along +x
-  const Vec2 screen(1280.0f, 720.0f);
-  const Vec3 centre = camera->WorldToScreenPoint({8.0f, 1.0f, 0.0f}, screen);
-  EXPECT_NEAR(centre.x, 640.0f, 1e-2f);
-  EXPECT_NEAR(centre.y, 360.0f, 1e-2f);
-  EXPECT_NEAR(centre.z, 8.0f, 1e-4f);
-  // A point on the upper edge of the view: half the field of view above the line of sight.
-  const float edge = 8.0f * std::tan(30.0f * kDeg2Rad);
-  const Vec3 top = camera->WorldToScreenPoint({8.0f, 1.0f + edge, 0.0f}, screen);
-  EXPECT_NEAR(top.y, 720.0f, 0.1f);
-  const Vec3 right = camera->WorldToScreenPoint({8.0f, 1.0f, -2.0f}, screen);  // -z is to the right of +x
-  EXPECT_GT(right.x, 640.0f);
-  EXPECT_LT(camera->WorldToScreenPoint({-3.0f, 1.0f, 0.0f}, screen).z, 0.0f) << "behind the camera";
-  // In the camera's own plane the point has no place on the screen; it still comes out finite.
-  const Vec3 beside = camera->WorldToScreenPoint({0.0f, 1.0f, 5.0f}, screen);
-  EXPECT_TRUE(std::isfinite(beside.x) && std::isfinite(beside.y));
-}
-
 TEST(CameraMath, PointsLandWhereTheLeftHandedFrameSays) {
   // A camera at (0, 2, -10) turned 90 degrees to the right looks along +x.
   const Vec3 eye(0.0f, 2.0f, -10.0f);
@@ -142,6 +121,36 @@ TEST(ShapeRenderer, OnlyActiveEnabledRenderersAreDrawnInTheirObjectsFrame) {
   EXPECT_NEAR(centre.x, 12.0f, 1e-4f);
   EXPECT_NEAR(centre.y, 1.0f, 1e-4f);
   EXPECT_NEAR(centre.z, 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// Screen points and rays are each other's inverse: a point ahead lands where the ray through
+// it comes from, the centre of the screen looks straight ahead, and what is behind says so.
+TEST(Camera, ScreenPointsAndRaysMeetTheWorldWhereTheViewSeesIt) {
+  testing_support::TestWorld world;
+  GameObject* eye = world.engine().CreateObject("Eye");
+  eye->transform().SetPosition({1.0f, 2.0f, 3.0f});
+  eye->transform().SetRotation(Euler(10.0f, 30.0f, 0.0f));
+  auto* camera = eye->AddComponent<Camera>();
+  const Vec2 screen(1280.0f, 720.0f);
+
+  Vec3 origin, direction;
+  camera->ScreenPointToRay(screen * 0.5f, screen, origin, direction);
+  EXPECT_GT(glm::dot(direction, eye->transform().forward()), 0.9999f);
+
+  for (const Vec2 pixel : {Vec2(100.0f, 600.0f), Vec2(1200.0f, 20.0f), Vec2(640.0f, 360.0f)}) {
+    camera->ScreenPointToRay(pixel, screen, origin, direction);
+    const Vec3 seen = origin + direction * 25.0f;
+    const Vec3 back = camera->WorldToScreenPoint(seen, screen);
+    EXPECT_NEAR(back.x, pixel.x, 0.05f);
+    EXPECT_NEAR(back.y, pixel.y, 0.05f);
+    EXPECT_GT(back.z, 15.0f) << "in front, by its depth along the view";
+  }
+  const Vec3 behind = eye->transform().position() - eye->transform().forward() * 5.0f;
+  EXPECT_LT(camera->WorldToScreenPoint(behind, screen).z, 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "content/scenes/enemy_content.h"
+
+#include "game/world/damage.h"
+#include "game/world/effects.h"
+#include "game/world/enemies.h"
+#include "game/world/movers.h"
+#include "game/world/targets.h"
+#include "game/world/weapons.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/nav/navigation.h"
+#include "platform/packages/minimap/minimap.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+#include <string>
+
+RG_REGISTER(WorldHealthBar)
+
+namespace content {
+namespace {
+
+constexpr rg::Vec4 kEnemyColor{0.75f, 0.12f, 0.12f, 1.0f};
+constexpr rg::Vec4 kTankColor{0.35f, 0.3f, 0.25f, 1.0f};
+constexpr rg::Vec4 kTargetColor{0.8f, 0.2f, 0.6f, 1.0f};
+constexpr rg::Vec4 kBulletColor{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr rg::Vec4 kBarColor{0.85f, 0.1f, 0.1f, 1.0f};
+constexpr int kEnemyDamageToPlayer = 4;  // per bullet that strikes the player
+
+rg::ShapeRenderer* Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec3& centre,
+                        const rg::Vec4& color) {
+  auto* r = object.AddComponent<rg::ShapeRenderer>();
+  r->shape = shape;
+  r->size = size;
+  r->center = centre;
+  r->color = color;
+  return r;
+}
+
+std::shared_ptr<rg::AnimationClip> Clip(const char* name, float length, bool loop) {
+  auto clip = std::make_shared<rg::AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  clip->loop = loop;
+  return clip;
+}
+
+// A gun on a turret: slow, short bursts that the player can dodge.
+void Arm(rg::Engine& engine, rg::GameObject& enemy, rg::GameObject& turret, const EnemyKit& kit, float height) {
+  rg::GameObject* barrel = engine.CreateObject("Barrel", &turret.transform());
+  barrel->transform().SetLocalPosition({0.0f, height, 0.8f});
+  Look(*barrel, rg::Shape::Box, {0.15f, 0.15f, 0.8f}, rg::Vec3(0.0f), {0.15f, 0.15f, 0.15f, 1.0f});
+  auto* launcher = barrel->AddComponent<WeaponLauncher>();
+  launcher->Missile = kit.bullet;
+  launcher->FireRate = 0.3f;
+  launcher->Spread = 2.0f;
+  launcher->Ammo = launcher->AmmoMax = 5;
+  launcher->ReloadTime = 2.0f;
+  launcher->RigidbodyProjectile = false;
+  launcher->DamageToMyPlayer = kEnemyDamageToPlayer;
+  launcher->IgnoreTag = {"Enemy"};
+  // Its own shots never strike the enemy that fires them (the launcher's root is the level).
+  launcher->Owner = &enemy;
+  launcher->SoundGun.clear();
+  turret.AddComponent<WeaponController>()->TargetTag = {"Player"};
+}
+
+// A bar over the enemy in the HUD; the controller's bar fill follows its hit points.
+rg::Image* HealthBar(rg::Engine& engine, const EnemyKit& kit, rg::Transform& over, const std::string& name) {
+  rg::GameObject* bar = engine.CreateObject(name + "Health", kit.bars);
+  bar->AddComponent<rg::RectTransform>()->Place(rg::Vec2(0.0f), rg::Vec2(0.0f), {80.0f, 10.0f});
+  auto* image = bar->AddComponent<rg::Image>();
+  image->SetColor(kBarColor);
+  image->type = rg::ImageType::Filled;
+  image->fillMethod = rg::FillMethod::Horizontal;
+  bar->AddComponent<WorldHealthBar>()->target = &over;
+  return image;
+}
+
+std::vector<rg::Ref<rg::GameObject>> Route(rg::Engine& engine, rg::Transform& level, const std::string& name,
+                                           const std::vector<rg::Vec3>& points) {
+  std::vector<rg::Ref<rg::GameObject>> route;
+  for (size_t i = 0; i < points.size(); ++i) {
+    rg::GameObject* point = engine.CreateObject(name + "Waypoint" + std::to_string(i + 1), &level);
+    point->transform().SetPosition(points[i]);
+    Look(*point, rg::Shape::Sphere, rg::Vec3(0.5f), rg::Vec3(0.0f), {1.0f, 0.0f, 0.0f, 1.0f});
+    point->AddComponent<Waypoint>();
+    route.emplace_back(point);
+  }
+  return route;
+}
+
+void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemySpec& spec, const EnemyKit& kit, int number) {
+  const char* kind = spec.kind == EnemySpec::Kind::Robot ? "EnemyRobot" : spec.kind == EnemySpec::Kind::Tank ? "EnemyTank" : "Target";
+  const std::string name = kind + std::to_string(number);
+  rg::GameObject* enemy = engine.CreateObject(name, &level);
+  enemy->SetTag("Enemy");
+  enemy->transform().SetPosition(spec.spawn.position);
+  enemy->transform().SetRotation(rg::Euler(0.0f, spec.spawn.yaw, 0.0f));
+  // Kinematic: moved by its agent or standing, pushed by nothing, and not part of the ground the
+  // navigation is made of.
+  enemy->AddComponent<rg::Rigidbody>()->SetIsKinematic(true);
+  enemy->AddComponent<rg::MinimapMarker>();
+  auto* target = enemy->AddComponent<CollisionController>();
+  target->HP = spec.hp;
+  target->Effect = kit.wreck;
+  target->TimeToEffect = 0.5f;
+  target->TimeToDestroy = 3.0f;
+  target->HealthBar = HealthBar(engine, kit, enemy->transform(), name);
+
+  if (spec.kind == EnemySpec::Kind::Target) {
+    target->IsRobot = false;
+    auto* box = enemy->AddComponent<rg::BoxCollider>();
+    box->SetSize({2.0f, 2.0f, 2.0f});
+    box->SetCenter({0.0f, 1.0f, 0.0f});
+    Look(*enemy, rg::Shape::Box, box->size(), box->center(), kTargetColor);
+    return;
+  }
+  auto* agent = enemy->AddComponent<rg::NavMeshAgent>();
+  const std::vector<rg::Ref<rg::GameObject>> route = Route(engine, level, name, spec.route);
+  if (spec.kind == EnemySpec::Kind::Robot) {
+    target->IsRobot = true;
+    auto* capsule = enemy->AddComponent<rg::CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(2.0f);
+    capsule->SetCenter({0.0f, 1.0f, 0.0f});
+    Look(*enemy, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, capsule->center(), kEnemyColor);
+    auto* animation = enemy->AddComponent<rg::Animation>();
+    animation->clips = {Clip("Walk", 1.0f, true), Clip("Idle", 2.0f, true), Clip("Shoot", 0.5f, true),
+                        Clip("Death", 1.5f, false)};
+    animation->clip = "Idle";
+    agent->speed = 2.5f;
+    Arm(engine, *enemy, *enemy, kit, 1.4f);
+    auto* mover = enemy->AddComponent<RobotMovementController>();
+    mover->wayPoints = route;
+    mover->Stop = 1.0f;
+    mover->AttackRange = spec.attackRange;
+  } else {
+    target->IsRobot = false;
+    auto* hull = enemy->AddComponent<rg::BoxCollider>();
+    hull->SetSize({2.4f, 1.2f, 3.6f});
+    hull->SetCenter({0.0f, 0.6f, 0.0f});
+    Look(*enemy, rg::Shape::Box, hull->size(), hull->center(), kTankColor);
+    rg::GameObject* turret = engine.CreateObject("Turret", &enemy->transform());
+    turret->transform().SetLocalPosition({0.0f, 1.2f, 0.0f});
+    Look(*turret, rg::Shape::Cylinder, {1.2f, 0.5f, 1.2f}, {0.0f, 0.25f, 0.0f}, kTankColor);
+    Arm(engine, *enemy, *turret, kit, 0.25f);
+    for (int side = 0; side < 4; ++side) {
+      rg::GameObject* wheel = engine.CreateObject("Wheel" + std::to_string(side + 1), &enemy->transform());
+      wheel->transform().SetLocalPosition({side % 2 ? 1.3f : -1.3f, 0.4f, side < 2 ? 1.2f : -1.2f});
+      wheel->transform().SetLocalRotation(rg::Euler(0.0f, 0.0f, 90.0f));
+      Look(*wheel, rg::Shape::Cylinder, {0.8f, 0.3f, 0.8f}, rg::Vec3(0.0f), {0.1f, 0.1f, 0.1f, 1.0f});
+      wheel->AddComponent<Wheels>()->Speed = 240.0f;
+    }
+    agent->speed = 4.0f;
+    auto* mover = enemy->AddComponent<CarMovementController>();
+    mover->wayPoints = route;
+    mover->Stop = 1.5f;
+    mover->MoveSpeed = 4.0f;
+    mover->AttackRange = spec.attackRange;
+  }
+}
+
+}  // namespace
+
+EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
+  EnemyKit kit;
+  rg::GameObject* templates = engine.CreateObject("Templates");
+  templates->SetActive(false);
+
+  kit.bullet = engine.CreateObject("EnemyBullet", &templates->transform());
+  kit.bullet->AddComponent<rg::SphereCollider>()->SetRadius(0.12f);
+  auto* body = kit.bullet->AddComponent<rg::Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetMass(0.05f);
+  Look(*kit.bullet, rg::Shape::Sphere, rg::Vec3(0.24f), rg::Vec3(0.0f), kBulletColor);
+  auto* damage = kit.bullet->AddComponent<Damage>();
+  damage->TargetTag = {"Player"};
+  auto* mover = kit.bullet->AddComponent<MoverBullet>();
+  mover->Speed = mover->SpeedMax = 30.0f;
+  mover->Lifetime = 3;
+
+  kit.wreck = engine.CreateObject("Wreck", &templates->transform());
+  Look(*kit.wreck, rg::Shape::Sphere, rg::Vec3(2.5f), {0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.1f, 0.6f});
+  auto* glow = kit.wreck->AddComponent<rg::Light>();
+  glow->intensity = 2.0f;
+  glow->range = 12.0f;
+  kit.wreck->AddComponent<FlashLight>()->LightMult = 1.5f;
+  kit.wreck->AddComponent<Explosion>()->Radius = 6;
+
+  rg::GameObject* bars = engine.CreateObject("EnemyBars", &canvas);
+  bars->AddComponent<rg::RectTransform>()->Stretch();
+  kit.bars = &bars->transform();
+  return kit;
+}
+
+void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<EnemySpec>& enemies, const EnemyKit& kit) {
+  for (size_t i = 0; i < enemies.size(); ++i) BuildEnemy(engine, level, enemies[i], kit, static_cast<int>(i) + 1);
+}
+
+}  // namespace content
+
+void WorldHealthBar::LateUpdate() {
+  auto* rect = GetComponent<rg::RectTransform>();
+  const rg::Transform* over = target.Get();
+  const rg::Camera* camera = rg::Camera::Main(engine());
+  rg::Image* image = GetComponent<rg::Image>();
+  if (!rect || !image) return;
+  bool shown = over && over->gameObject().activeInHierarchy() && camera;
+  if (shown) {
+    const rg::Vec2 screen = engine().System<rg::UISystem>().screenSize();
+    const rg::Vec3 at = camera->WorldToScreenPoint(over->position() + rg::Vectors::up * height, screen);
+    const rg::Canvas* canvas = gameObject().GetComponentInParent<rg::Canvas>();
+    const float scale = canvas ? canvas->ScaleFor(screen) : 1.0f;
+    shown = at.z > 0.0f;
+    if (shown) rect->SetAnchoredPosition(rg::Vec2(at.x, at.y) / (scale > 0.0f ? scale : 1.0f));
+  }
+  image->SetEnabled(shown);
+}
