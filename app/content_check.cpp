@@ -4,6 +4,8 @@
 #include "game/ads/orv_cross_promotion.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
+#include "game/menus/orv_level_selection.h"
+#include "game/menus/orv_player_selection.h"
 #include "platform/core/engine.h"
 
 #include <cstdio>
@@ -73,6 +75,33 @@ void CheckPromotionLists(Tally& tally) {
   Orv_CrossPromotion::PromoGames.clear();
 }
 
+// The menus hand the gameplay scene a level and a character: every level button must name a
+// level it has and every roster entry a body it can place.
+void CheckMenusAgainstGameplay(rg::Engine& engine, int levels, int bodies, Tally& tally) {
+  rg::LogCapture quiet;
+  engine.scenes().LoadScene("LevelSelection");
+  engine.RunFrames(1, 1.0f / 60.0f);
+  const Orv_LevelSelection* map = engine.FindObjectOfType<Orv_LevelSelection>();
+  const int buttons = map ? static_cast<int>(map->levelButtons().size()) : 0;
+  engine.scenes().LoadScene("PlayerSelection");
+  engine.RunFrames(1, 1.0f / 60.0f);
+  const Orv_PlayerSelection* screen = engine.FindObjectOfType<Orv_PlayerSelection>();
+  const int roster = screen ? static_cast<int>(screen->Players.size()) : 0;
+  if (buttons > levels) {
+    std::printf("LevelSelection: BLOCKING: %d level buttons, but the gameplay scene has %d levels\n", buttons, levels);
+    ++tally.blocking;
+  } else if (buttons < levels) {
+    std::printf("LevelSelection: gap: %d level buttons for %d levels\n", buttons, levels);
+    ++tally.tolerated;
+  }
+  if (roster > bodies || roster == 0) {
+    std::printf("PlayerSelection: BLOCKING: %d characters, but the gameplay scene has %d bodies\n", roster, bodies);
+    ++tally.blocking;
+  }
+  if (buttons == levels && roster > 0 && roster <= bodies)
+    std::printf("Menus: ok, %d levels on the map, %d characters in the showroom\n", buttons, roster);
+}
+
 }  // namespace
 
 int CheckContent() {
@@ -87,11 +116,13 @@ int CheckContent() {
       CheckScene(engine, name, name, tally);
     }
     int levels = 0;
+    int bodies = 0;
     GameManager::Instance().CurrentLevel = 1;
     CheckScene(engine, "GamePlay", "GamePlay level 1", tally);
-    if (const Orv_GameController* controller = GameManager::FindController())
+    if (const Orv_GameController* controller = GameManager::FindController()) {
       levels = controller->PlayableLevels;
-    else {
+      bodies = static_cast<int>(controller->PlayerBody.size());
+    } else {
       std::printf("GamePlay: BLOCKING: no object tagged GameController carries the controller\n");
       ++tally.blocking;
     }
@@ -100,6 +131,7 @@ int CheckContent() {
       CheckScene(engine, "GamePlay", "GamePlay level " + std::to_string(level), tally);
     }
     GameManager::Instance().CurrentLevel = 1;
+    CheckMenusAgainstGameplay(engine, levels, bodies, tally);
   }
   CheckPromotionLists(tally);
   std::printf("content check: %d blocking, %d tolerated\n", tally.blocking, tally.tolerated);

@@ -4,6 +4,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -17,6 +18,12 @@ void FinishPoint::OnTriggerEnter(rg::Collider& other) {
   if (reported || !other.transform().root().gameObject().CompareTag("Player")) return;
   reported = true;
   GameManager::Instance().TaskComplete();
+}
+
+void FinishPoint::LateUpdate() {
+  auto* beacon = GetComponent<rg::ShapeRenderer>();
+  const auto* trigger = GetComponent<rg::BoxCollider>();
+  if (beacon && trigger) beacon->SetEnabled(trigger->enabled());
 }
 
 void PanelSwitch::Show() { gameObject().SetActive(true); }

@@ -10,6 +10,10 @@ class FinishPoint : public rg::Component {
   RG_COMPONENT(FinishPoint, rg::Component)
   bool reported = false;
   void OnTriggerEnter(rg::Collider& other) override;
+
+ protected:
+  // The beacon shows only while its objective is the current one.
+  void LateUpdate() override;
 };
 
 // Shows or hides its own object; content binds interface buttons to "Show" and "Hide" (the

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace rg;
 
 namespace {
@@ -74,7 +76,9 @@ TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
     GameplayScene world(level);
     int solids = 0;
     world.engine().ForEachObject([&](GameObject& object) {
-      if (!object.activeInHierarchy() || object.GetComponents<Collider>().empty()) return;
+      const std::vector<Collider*> colliders = object.GetComponents<Collider>();
+      const bool on = std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->enabled(); });
+      if (!object.activeInHierarchy() || !on) return;  // a beacon not yet armed is hidden too
       ++solids;
       const ShapeRenderer* look = object.GetComponent<ShapeRenderer>();
       EXPECT_TRUE(look && look->enabled() && look->color.a > 0.0f)
@@ -87,6 +91,11 @@ TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
   // The beacon is seen through; the ground is not.
   EXPECT_LT(engine.Find("/Level1/FinishPoint1")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
   EXPECT_EQ(engine.Find("/Level1/Ground")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
+
+  // Only the current objective's beacon is shown.
+  GameplayScene second(2);
+  EXPECT_TRUE(second.engine().Find("/Level2/FinishPoint1")->GetComponent<ShapeRenderer>()->enabled());
+  EXPECT_FALSE(second.engine().Find("/Level2/FinishPoint2")->GetComponent<ShapeRenderer>()->enabled());
 }
 
 TEST(GameplayScene, TheCameraFollowsThePlayersBodyFromBehindAndAbove) {

@@ -1,7 +1,6 @@
 // The built game driven by scripts, read through its dump and its save file.
 #include "platform/io/files.h"
-#include "tests/support/run_game.h"
-#include "tests/support/test_world.h"
+#include "tests/support/scripted_session.h"
 
 #include <cstdlib>
 
@@ -13,38 +12,12 @@ using testing_support::RunGame;
 
 namespace {
 
-class Play : public ::testing::Test {
+class Play : public testing_support::ScriptedSession {
  protected:
-  void SetUp() override { dir_ = testing_support::MakeTempDir("rg-e2e"); }
-  void TearDown() override { testing_support::RemoveTree(dir_); }
-
-  std::string File(const std::string& name) const { return dir_ + "/" + name; }
-  std::string Script(const std::string& text) {
-    const std::string path = File("script" + std::to_string(++scripts_) + ".txt");
-    rg::WriteFileAtomic(path, text);
-    return path;
-  }
   // Runs a script in the gameplay scene at `level`, with the dump written at the end.
   testing_support::GameRun PlayLevel(int level, const std::string& script, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--headless", "--scene", "GamePlay", "--level", std::to_string(level),
-                                  "--data-dir", File("data"), "--script", Script(script), "--dump", File("dump.json")};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunGame(args);
+    return RunScript(script, {"--scene", "GamePlay", "--level", std::to_string(level)}, std::move(extra));
   }
-  Json Dump() const { return Json::parse(rg::ReadTextFile(File("dump.json")).value_or("null")); }
-  Json Save() const { return Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null")); }
-  static const Json* Object(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-      if (o["path"] == path) return &o;
-    return nullptr;
-  }
-  static bool Shown(const Json& dump, const std::string& path) {
-    const Json* o = Object(dump, path);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-  }
-
-  std::string dir_;
-  int scripts_ = 0;
 };
 
 TEST_F(Play, ALevelWonByItsReports) {

@@ -1,7 +1,6 @@
 // The player's path through the front end, driven by scripts and read from the dump.
 #include "platform/io/files.h"
-#include "tests/support/run_game.h"
-#include "tests/support/test_world.h"
+#include "tests/support/scripted_session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,32 +10,11 @@ using testing_support::RunGame;
 
 namespace {
 
-class FrontEnd : public ::testing::Test {
+class FrontEnd : public testing_support::ScriptedSession {
  protected:
-  void SetUp() override { dir_ = testing_support::MakeTempDir("rg-e2e-menus"); }
-  void TearDown() override { testing_support::RemoveTree(dir_); }
-
-  std::string File(const std::string& name) const { return dir_ + "/" + name; }
   testing_support::GameRun Play(const std::string& script, std::vector<std::string> extra = {}) {
-    const std::string path = File("script" + std::to_string(++scripts_) + ".txt");
-    rg::WriteFileAtomic(path, script);
-    std::vector<std::string> args{"--headless", "--data-dir", File("data"), "--script", path, "--dump", File("dump.json")};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunGame(args);
+    return RunScript(script, {}, std::move(extra));
   }
-  Json Read(const std::string& name) const { return Json::parse(rg::ReadTextFile(File(name)).value_or("null")); }
-  static const Json* Object(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-      if (o["path"] == path) return &o;
-    return nullptr;
-  }
-  static bool Shown(const Json& dump, const std::string& path) {
-    const Json* o = Object(dump, path);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-  }
-
-  std::string dir_;
-  int scripts_ = 0;
 };
 
 TEST_F(FrontEnd, FromTheSplashThroughTheMenuToTheLevelMap) {
@@ -44,7 +22,8 @@ TEST_F(FrontEnd, FromTheSplashThroughTheMenuToTheLevelMap) {
                         "dump " + File("splash.json") + "\n"
                         "wait 3\n"
                         "dump " + File("menu.json") + "\n"
-                        "click /Canvas/PlayBtn\n");
+                        "click /Canvas/PlayBtn\n"
+                        "frames 2\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const Json splash = Read("splash.json");
@@ -62,7 +41,9 @@ TEST_F(FrontEnd, FromTheSplashThroughTheMenuToTheLevelMap) {
 
   const Json dump = Read("dump.json");
   EXPECT_EQ(dump["scene"], "LevelSelection");
-  EXPECT_NE(Object(dump, "/Canvas/Placeholder"), nullptr);
+  EXPECT_TRUE((*Object(dump, "/Canvas/LevelsPanel/1"))["ui"]["interactable"].get<bool>());
+  EXPECT_FALSE((*Object(dump, "/Canvas/LevelsPanel/2"))["ui"]["interactable"].get<bool>()) << "a new save opens level 1";
+  EXPECT_TRUE(Shown(dump, "/Canvas/LevelsPanel/2/Lock"));
   EXPECT_EQ(run.out.find("New Game Creation Successful"), run.out.rfind("New Game Creation Successful"))
       << "the save is read once";
 }
@@ -131,6 +112,57 @@ TEST_F(FrontEnd, EveryControlOfTheMenuCanBePressedAsLaidOut) {
   EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
   const Json save = Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"));
   EXPECT_EQ(save["GDPR"], false) << "the reset came after the consent";
+}
+
+TEST_F(FrontEnd, FromTheMenuThroughTheMapAndTheShowroomIntoTheChosenLevelWithTheBoughtRobot) {
+  // A won level 1 opens level 2 and pays the 1000 coins that the second robot costs.
+  auto run = Play("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+                  {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_NE(run.out.find("Level 1 won"), std::string::npos) << run.out;
+
+  run = Play("frames 2\n"
+             "click /Canvas/PlayBtn\n"
+             "frames 2\n"
+             "dump " + File("map.json") + "\n"
+             "click /Canvas/LevelsPanel/2\n"
+             "wait 3.5   # the map's loading sequence waits three seconds\n"
+             "dump " + File("showroom.json") + "\n"
+             "click /Canvas/NextBtn\n"
+             "click /Canvas/buyWithCashBtn\n"
+             "wait 2.5   # the purchase's message, then the refresh\n"
+             "dump " + File("bought.json") + "\n"
+             "click /Canvas/PlayBtn\n"
+             "wait 1.5\n",
+             {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Json map = Read("map.json");
+  EXPECT_EQ(map["scene"], "LevelSelection");
+  EXPECT_TRUE((*Object(map, "/Canvas/LevelsPanel/2"))["ui"]["interactable"].get<bool>());
+  EXPECT_FALSE((*Object(map, "/Canvas/LevelsPanel/3"))["ui"]["interactable"].get<bool>());
+  EXPECT_TRUE(Shown(map, "/Players/Player1")) << "the robot played last stands on the map";
+
+  const Json showroom = Read("showroom.json");
+  EXPECT_EQ(showroom["scene"], "PlayerSelection");
+  EXPECT_EQ(showroom["game"]["CurrentLevel"], 2);
+  EXPECT_EQ((*Object(showroom, "/Canvas/Coins/TotalcashText"))["ui"]["text"], "1000");
+  EXPECT_FALSE(Shown(showroom, "/Canvas/PrevBtn"));
+
+  const Json bought = Read("bought.json");
+  EXPECT_EQ((*Object(bought, "/Canvas/Coins/TotalcashText"))["ui"]["text"], "0");
+  EXPECT_EQ((*Object(bought, "/Canvas/Price/CarPriceCoins"))["ui"]["text"], "1000");
+  EXPECT_TRUE(Shown(bought, "/Canvas/PlayBtn"));
+  EXPECT_FALSE(Shown(bought, "/Canvas/buyWithCashBtn"));
+
+  const Json dump = Read("dump.json");
+  EXPECT_EQ(dump["scene"], "GamePlay");
+  EXPECT_EQ(dump["game"]["CurrentLevel"], 2);
+  EXPECT_EQ(dump["game"]["CurrentPlayer"], 2);
+  EXPECT_TRUE(Shown(dump, "/PlayerBody2"));
+  EXPECT_FALSE(Shown(dump, "/PlayerBody1"));
+  EXPECT_EQ(dump["save"]["Coins"], 0);
+  EXPECT_EQ(dump["save"]["players"][1]["Locked"], false);
 }
 
 TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
