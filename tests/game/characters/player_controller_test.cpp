@@ -286,6 +286,24 @@ TEST(PlayerController, AStompHurtsTheRobotsAroundItOnceAndEndsLater) {
   EXPECT_FALSE(world.Shown("StompEffect"));
 }
 
+TEST(PlayerController, AStompWithoutARadiusReachesOnlyWhatHoldsTheRobotsCentre) {
+  Robot world;
+  world.robot->radius_ = 0.0f;
+  auto enemy = [&](const Vec3& at) {
+    GameObject* o = world.engine().CreateObject("Robot");
+    o->transform().SetPosition(at);
+    o->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    o->AddComponent<Rigidbody>()->SetUseGravity(false);
+    return o->AddComponent<DamageProbe>();
+  };
+  DamageProbe* beside = enemy({1.2f, 0.0f, 0.0f});
+  DamageProbe* around = enemy({0.3f, 0.0f, 0.0f});
+  world.robot->Damage(10.0f);
+  world.Frame();
+  EXPECT_EQ(beside->messages, 0);
+  EXPECT_EQ(around->messages, 1);
+}
+
 TEST(PlayerController, AnInterruptedStompBlocksUntilTheRobotIsEnabledAgain) {
   Robot world;
   world.robot->StompHit2();  // starts the second stomp, whose damage moment never comes
