@@ -25,6 +25,7 @@ class Camera final : public Component {
   Mat4 ViewMatrix() const;
   // Camera space to clip space for a view `aspect` wide per unit of height.
   Mat4 ProjectionMatrix(float aspect) const;
+
   // A world point on a screen of `screen` pixels (origin bottom-left); z is its depth in front
   // of the camera, negative behind it.
   Vec3 WorldToScreenPoint(const Vec3& world, Vec2 screen) const;
