@@ -56,6 +56,13 @@ std::shared_ptr<rg::AudioClip> ButtonClick() { return Clip("ButtonClick", Melody
 
 std::shared_ptr<rg::AudioClip> TypeTick() { return Clip("TypeTick", Melody({{1600.0f, 0.015f}}, 0.12f)); }
 
+// Low tones that fall off fast: the weight of a heavy machine meeting the ground.
+std::shared_ptr<rg::AudioClip> StompThud() { return Clip("StompThud", Melody({{55.0f, 0.12f}, {41.2f, 0.5f}}, 0.9f)); }
+
+std::shared_ptr<rg::AudioClip> FootStep(int side) {
+  return Clip(side == 0 ? "LeftFootStep" : "RightFootStep", Melody({{side == 0 ? 98.0f : 92.5f, 0.09f}}, 0.35f));
+}
+
 std::shared_ptr<rg::AudioClip> MusicLoop(int variant) {
   // Two four-bar bass lines in A minor; the loop flag makes them endless.
   static const float kRoots[2][4] = {{110.0f, 87.3f, 98.0f, 82.4f}, {110.0f, 130.8f, 98.0f, 110.0f}};

@@ -8,11 +8,9 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
-#include <cmath>
 
 RG_REGISTER(FinishPoint)
 RG_REGISTER(PanelSwitch, RG_METHOD(Show), RG_METHOD(Hide))
-RG_REGISTER(SimpleFollowCamera)
 RG_REGISTER(FadeOverlay)
 
 void FinishPoint::OnTriggerEnter(rg::Collider& other) {
@@ -30,32 +28,6 @@ void FinishPoint::LateUpdate() {
 
 void PanelSwitch::Show() { gameObject().SetActive(true); }
 void PanelSwitch::Hide() { gameObject().SetActive(false); }
-
-// The body the player plays: the vehicles carry the player's tag too, but the rig follows the
-// robot while one is active.
-rg::GameObject* SimpleFollowCamera::Target() const {
-  rg::GameObject* any = nullptr;
-  for (rg::GameObject* player : engine().FindGameObjectsWithTag("Player")) {
-    if (!player->activeInHierarchy()) continue;
-    if (player->name().rfind("PlayerBody", 0) == 0) return player;
-    if (!any) any = player;
-  }
-  return any;
-}
-
-void SimpleFollowCamera::LateUpdate() {
-  const rg::GameObject* target = Target();
-  if (!target) return;
-  const rg::Transform& body = target->transform();
-  const float yaw = body.eulerAngles().y;
-  const rg::Vec3 wanted = body.position() + rg::Euler(0.0f, yaw, 0.0f) * offset;
-  // Real time: the view keeps up while the game is paused at time scale 0.
-  const float share = 1.0f - std::exp(-catchUp * rg::Time::unscaledDeltaTime());
-  rg::Transform& self = transform();
-  self.SetPosition(placed_ ? rg::Lerp(self.position(), wanted, share) : wanted);
-  placed_ = true;
-  self.LookAt(body.position() + rg::Vec3(0.0f, lookHeight, 0.0f));
-}
 
 void FadeOverlay::Update() {
   const rg::Animator* animator = GetComponent<rg::Animator>();

@@ -24,24 +24,6 @@ class PanelSwitch : public rg::Component {
   void Hide();
 };
 
-// The gameplay scene's own simple camera rig: it keeps its object at a fixed offset behind and
-// above the active player body, turned with the body's heading, easing there so that a jolt
-// of the body does not shake the view, and looks at the body's chest. It reads the scene and
-// changes only its own transform.
-class SimpleFollowCamera : public rg::Component {
-  RG_COMPONENT(SimpleFollowCamera, rg::Component)
-  rg::Vec3 offset{0.0f, 4.0f, -8.0f};  // in the body's heading frame: up and behind
-  float lookHeight = 1.5f;
-  float catchUp = 5.0f;  // per second: the share of the remaining way covered, roughly
-
- protected:
-  void LateUpdate() override;
-
- private:
-  rg::GameObject* Target() const;
-  bool placed_ = false;
-};
-
 // The splash screen's fade: the overlay's canvas group follows the animator's bools, fading
 // out (the screen shows through) while "Out" is set and in (to black) while "In" is set.
 class FadeOverlay : public rg::Component {

@@ -8,6 +8,7 @@
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/robot_rig.h"
 #include "content/scenes/enemy_content.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
@@ -67,6 +68,7 @@ class GameplayBuilder {
     BuildLevels();
     BuildCharacters();
     BuildCamera();
+    BuildRobots(engine_, *canvas_, starting_, bodies_, *rig_);
     BuildVehicleForms(engine_, *c_);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
     AddAdManager(engine_);
@@ -89,6 +91,7 @@ class GameplayBuilder {
   void BuildInterface() {
     rg::GameObject* canvas = kit::MakeCanvas(engine_, "Canvas");
     rg::Transform& root = canvas->transform();
+    canvas_ = &root;
     Game_Dialogues& ui = c_->Game_Elements;
 
     // Heads-up display.
@@ -107,6 +110,7 @@ class GameplayBuilder {
     // once the text is complete; either closes the panel and lets the level run.
     rg::GameObject* starting = kit::Panel(engine_, "StartingPanel", root, false);
     c_->StartingPanel = starting;
+    starting_ = starting;
     auto* startingSwitch = starting->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", starting->transform(), "Mission briefing", {0.5f, 0.5f}, {0.0f, 150.0f},
                {800.0f, 70.0f}, 48);
@@ -353,6 +357,7 @@ class GameplayBuilder {
       Show(*body, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, body->GetComponent<rg::CapsuleCollider>()->center(), kRobotColor);
       body->SetActive(false);
       c_->PlayerBody.push_back(body);
+      bodies_.push_back(body);
     }
     for (int i = 1; i <= kVehicles; ++i) {
       rg::GameObject* car = engine_.CreateObject("PlayerCar" + std::to_string(i));
@@ -366,16 +371,15 @@ class GameplayBuilder {
 
   // ---- view
 
-  void BuildCamera() {
-    rg::GameObject* view = engine_.CreateObject("Main Camera");
-    view->SetTag("MainCamera");
-    view->AddComponent<rg::Camera>();
-    view->AddComponent<SimpleFollowCamera>();
-  }
+  void BuildCamera() { rig_ = BuildCameraRig(engine_, bodies_); }
 
   rg::Engine& engine_;
   const LevelCatalog& catalog_;
   Orv_GameController* c_ = nullptr;
+  rg::Transform* canvas_ = nullptr;
+  rg::GameObject* starting_ = nullptr;  // the first panel that covers the level's controls
+  std::vector<rg::GameObject*> bodies_;
+  rg::GameObject* rig_ = nullptr;
   EnemyKit enemyKit_;
 };
 

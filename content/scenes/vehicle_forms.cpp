@@ -1,7 +1,8 @@
 #include "content/scenes/vehicle_forms.h"
 
-#include "content/scenes/content_components.h"
 #include "content/scenes/ui_kit.h"
+#include "game/characters/follow_camera.h"
+#include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
 #include "game/characters/spider_man_controller.h"
 #include "game/gameplay/game_manager.h"
@@ -37,6 +38,11 @@ constexpr rg::Vec4 kHealthColor{0.85f, 0.2f, 0.2f, 1.0f};
 // The chassis rides on its wheels: its box sits this high in the car's own space.
 constexpr float kChassisLift = 0.55f;
 constexpr float kWebAimRise = 1.5f;
+// The change buttons and the web sit left of the robot's aim buttons.
+constexpr rg::Vec2 kChangeAnchor{1.0f, 0.0f};
+constexpr rg::Vec2 kChangeAt{-560.0f, 70.0f};
+constexpr rg::Vec2 kChangeSize{150.0f, 64.0f};
+constexpr rg::Vec2 kWebAt{-560.0f, 150.0f};
 
 void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec4& color) {
   auto* look = object.AddComponent<rg::ShapeRenderer>();
@@ -150,15 +156,22 @@ class VehicleFormsBuilder {
   }
 
   void BuildControls() {
-    spider_->RoboControls = ControlSet("RoboControls");
+    // The robot's own controls are the robot form's set.
+    rg::GameObject* robot = engine_.FindByPath("/Canvas/RobotControls");
+    if (!robot) rg::Log::Error("Vehicle forms: no /Canvas/RobotControls to hide while a car is in play");
+    if (robot) {
+      rg::CanvasGroup* group = robot->GetComponent<rg::CanvasGroup>();
+      spider_->RoboControls = group ? group : robot->AddComponent<rg::CanvasGroup>();
+    }
     rg::CanvasGroup* car = ControlSet("CarControls");
     spider_->CarControls = car;
-    OnClick(kit::MakeButton(engine_, "FireBtn", car->transform(), "Fire", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f}),
+    // Where the robot's fire button is: the robot's controls are gone while a car is in play.
+    OnClick(kit::MakeButton(engine_, "FireBtn", car->transform(), "Fire", {1.0f, 0.0f}, {-110.0f, 110.0f}, {120.0f, 120.0f}),
             *spider_, "FuckHim");
-    rg::Button* toCar = kit::MakeButton(engine_, "CarButton", *root_, "Car", {1.0f, 0.0f}, {-110.0f, 90.0f}, {150.0f, 64.0f});
+    rg::Button* toCar = kit::MakeButton(engine_, "CarButton", *root_, "Car", kChangeAnchor, kChangeAt, kChangeSize);
     OnClick(toCar, *spider_, "RebotToCar");
     spider_->CarButton = &toCar->gameObject();
-    rg::Button* toRobot = kit::MakeButton(engine_, "RebotButton", *root_, "Robot", {1.0f, 0.0f}, {-110.0f, 90.0f}, {150.0f, 64.0f});
+    rg::Button* toRobot = kit::MakeButton(engine_, "RebotButton", *root_, "Robot", kChangeAnchor, kChangeAt, kChangeSize);
     OnClick(toRobot, *spider_, "CarToRobot");
     spider_->RebotButton = &toRobot->gameObject();
   }
@@ -173,12 +186,18 @@ class VehicleFormsBuilder {
     }
     if (!robotRig_) rg::Log::Error("Vehicle forms: no camera tagged MainCamera to hand over from");
     spider_->RoboCamera = robotRig_;
+    // The car's rig follows the chosen character's car, farther back than the robot's: a car
+    // is longer and faster.
     rg::GameObject* rig = engine_.CreateObject("CarCamera");
-    rig->SetTag("MainCamera");
-    rig->AddComponent<rg::Camera>();
-    auto* follow = rig->AddComponent<SimpleFollowCamera>();
-    follow->offset = {0.0f, 5.0f, -10.0f};  // a car is longer and faster than a robot
-    follow->lookHeight = 1.0f;
+    auto* follow = rig->AddComponent<FollowCameraPell>();
+    for (const rg::Ref<rg::GameObject>& car : c_.PlayerCars) follow->Players.push_back(car);
+    follow->distance = 9.0f;
+    follow->height = 1.2f;
+    follow->Angle = 15.0f;
+    rg::GameObject* holder = engine_.CreateObject("CameraHolder", &rig->transform());
+    rg::GameObject* view = engine_.CreateObject("Car Camera", &holder->transform());
+    view->SetTag("MainCamera");
+    view->AddComponent<rg::Camera>();
     rig->SetActive(false);
     spider_->CarCamera = rig;
   }
@@ -242,6 +261,8 @@ class VehicleFormsBuilder {
     animator->applyRootMotion = false;
     model->SetActive(false);
 
+    // The robot shows its change button only while it walks, not while it aims.
+    if (auto* controller = robot->GetComponent<PlayerController>()) controller->TransformBtn = spider_->CarButton;
     spider_->RoboPlayer.push_back(robot);
     spider_->CarsPlayer.push_back(car);
     spider_->Animation.push_back(model);
@@ -268,7 +289,7 @@ class VehicleFormsBuilder {
     }
     spider->radius = 0.4f;
     spider->frwDistance = 1.5f;
-    rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f});
+    rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", kChangeAnchor, kWebAt, kChangeSize);
     OnClick(web, *spider, "forward");
     web->gameObject().AddComponent<PlayerOnlyControl>()->player = kClimber;
   }

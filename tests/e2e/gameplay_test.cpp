@@ -92,6 +92,11 @@ TEST_F(Play, TheShippedDemoWalksTheRobotToTheBeacon) {
   ASSERT_NE(body, nullptr);
   EXPECT_GT((*body)["position"][2].get<float>(), 13.0f);
   EXPECT_EQ(Save()["Level"], 2);
+  // The demo aimed, fired and stomped on the way: the robot walks again, its rig on its own.
+  EXPECT_NE(run.out.find("script: click /Canvas/RobotControls/StompBtn"), std::string::npos);
+  EXPECT_NE(Object(dump, "/PlayerCamera"), nullptr);
+  EXPECT_TRUE(Shown(dump, "/Canvas/RobotControls/StompBtn"));
+  EXPECT_FALSE(Shown(dump, "/Canvas/RobotControls/FireBtn"));
 }
 
 TEST_F(Play, TheSoundToggleIsSavedAndAppliedNextTime) {

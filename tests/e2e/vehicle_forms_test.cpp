@@ -97,8 +97,11 @@ TEST_F(Forms, OnlyTheClimberHasTheWebAndNoVehicle) {
 }
 
 TEST_F(Forms, TheClimberZipsToTheBuildingItFacesAndClingsThere) {
-  // Level 1 has a building 12 units to the right of the start: turn to it, then cast the web.
-  const auto run = Play(5, "axis Horizontal 1\nwait 1.2\naxis Horizontal 0\nwait 1.5\n"
+  // Level 1 has a building 12 units to the right of the start. The stick moves the climber as
+  // the camera sees it: turn right, walk up to the building (the rig's view dips to the ground
+  // some 11 units ahead), then cast the web.
+  const auto run = Play(5, "axis Horizontal 1\nwait 0.3\naxis Horizontal 0\nwait 1\n"
+                           "axis Vertical 1\nwait 1.5\naxis Vertical 0\nwait 1\n"
                            "click /Canvas/VehicleHud/WebBtn\nwait 3\n"
                            "dump " + File("stuck.json") + "\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -1,0 +1,221 @@
+#include "content/scenes/robot_rig.h"
+
+#include "content/art/sounds.h"
+#include "content/scenes/ui_kit.h"
+#include "game/characters/aim_camera.h"
+#include "game/characters/effect_stream.h"
+#include "game/characters/follow_camera.h"
+#include "game/characters/player_controller.h"
+#include "game/characters/third_person_character.h"
+#include "game/gameplay/game_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
+#include "platform/render/render.h"
+
+RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2))
+
+namespace content {
+
+PlayerController* ActiveRobot::InPlay() const {
+  for (const rg::Ref<PlayerController>& robot : Robots)
+    if (PlayerController* r = robot.Get(); r && r->IsActiveAndEnabled()) return r;
+  return nullptr;
+}
+
+void ActiveRobot::GroundShootingMode() {
+  if (PlayerController* robot = InPlay()) robot->GroundShootingMode();
+}
+
+void ActiveRobot::Stomping() {
+  if (PlayerController* robot = InPlay()) robot->Stomping();
+}
+
+void ActiveRobot::StompHit2() {
+  if (PlayerController* robot = InPlay()) robot->StompHit2();
+}
+
+namespace {
+
+constexpr rg::Vec4 kGunColor{0.25f, 0.27f, 0.3f, 1.0f};
+constexpr rg::Vec4 kFlashColor{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr rg::Vec4 kTracerColor{1.0f, 0.95f, 0.6f, 0.8f};
+constexpr rg::Vec4 kShockwaveColor{0.9f, 0.75f, 0.5f, 0.5f};
+constexpr float kStompRadius = 5.0f;
+constexpr float kAimSettle = 6.0f;  // per second: how fast the aim view sits back after a shake
+
+rg::GameObject* Part(rg::Engine& engine, const char* name, rg::Transform& parent, const rg::Vec3& at) {
+  rg::GameObject* part = engine.CreateObject(name, &parent);
+  part->transform().SetLocalPosition(at);
+  return part;
+}
+
+void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec3& center, const rg::Vec4& color) {
+  auto* look = object.AddComponent<rg::ShapeRenderer>();
+  look->shape = shape;
+  look->size = size;
+  look->center = center;
+  look->color = color;
+}
+
+struct Controls {
+  rg::GameObject* touch = nullptr;
+  rg::GameObject* crossHair = nullptr;
+  rg::Button* fireMode = nullptr;
+  rg::GameObject* aim = nullptr;
+  rg::GameObject* fire = nullptr;
+  rg::GameObject* stomp = nullptr;
+  rg::GameObject* stomp2 = nullptr;
+  rg::GameObject* jump = nullptr;
+  rg::GameObject* missile = nullptr;
+};
+
+// A control that holds a virtual button while it is pressed.
+rg::GameObject* HoldButton(rg::Engine& engine, const char* name, rg::Transform& parent, const char* caption,
+                           const char* button, rg::Vec2 position) {
+  rg::GameObject& object = kit::MakeButton(engine, name, parent, caption, {1.0f, 0.0f}, position, {120.0f, 120.0f})->gameObject();
+  object.AddComponent<rg::VirtualButton>()->buttonName = button;
+  return &object;
+}
+
+rg::GameObject* CallButton(rg::Engine& engine, const char* name, rg::Transform& parent, const char* caption,
+                           rg::Vec2 position, rg::Vec2 size, rg::Component& target, const char* operation) {
+  rg::Button* button = kit::MakeButton(engine, name, parent, caption, {1.0f, 0.0f}, position, size);
+  button->onClick.AddCall(target, operation);
+  return &button->gameObject();
+}
+
+Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& robots) {
+  Controls c;
+  // The look area covers the right half of the screen under the buttons; it is there only while
+  // aiming, so that the pointer's left press fires then and walks otherwise.
+  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, 0.0f}, {640.0f, 720.0f});
+  c.touch->AddComponent<rg::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.02f});
+  c.touch->AddComponent<rg::TouchDragArea>();
+  c.touch->SetActive(false);
+  c.crossHair = kit::Box(engine, "CrossHair", group, {0.0f, 0.0f}, {640.0f, 360.0f}, {28.0f, 28.0f});
+  auto* cross = c.crossHair->AddComponent<rg::Image>();
+  cross->SetColor({1.0f, 0.2f, 0.2f, 0.9f});
+  cross->raycastTarget = false;
+  c.crossHair->SetActive(false);
+
+  c.fireMode = kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f});
+  c.fireMode->onClick.AddCall(robots, "GroundShootingMode");
+  c.aim = &kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f})->gameObject();
+  c.aim->AddComponent<rg::AimToggleButton>();
+  c.fire = HoldButton(engine, "FireBtn", group, "Fire", "FireBullets", {-110.0f, 110.0f});
+  c.fire->SetActive(false);
+  c.stomp = CallButton(engine, "StompBtn", group, "Stomp", {-110.0f, 110.0f}, {120.0f, 120.0f}, robots, "Stomping");
+  c.stomp2 = CallButton(engine, "Stomp2Btn", group, "Quake", {-110.0f, 250.0f}, {120.0f, 120.0f}, robots, "StompHit2");
+  c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
+  // Nothing in the game sells the bazooka yet: the control waits for the setting that would.
+  c.missile = &kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f})
+                   ->gameObject();
+  c.missile->SetActive(false);
+  return c;
+}
+
+// The robot's own parts on `body` and its controller, driven by `c` and watching through `rig`.
+PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Controls& c, rg::GameObject& rig,
+                           rg::Transform& view) {
+  rg::Transform& b = body.transform();
+  auto* voice = body.AddComponent<rg::AudioSource>();
+  voice->playOnAwake = false;
+  if (auto* input = body.GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = &view;
+
+  rg::GameObject* walkMount = Part(engine, "CamMount", b, {0.0f, 2.7f, -4.7f});
+  rg::GameObject* aimMount = Part(engine, "AimMount", b, {0.7f, 2.3f, -2.2f});  // over the right shoulder
+  rg::GameObject* upperBody = Part(engine, "UpperBody", b, {0.0f, 1.3f, 0.0f});
+  rg::GameObject* upperArm = Part(engine, "UpperArm", upperBody->transform(), {0.55f, 0.4f, 0.0f});
+  rg::GameObject* pivot = Part(engine, "AimPivot", b, {0.0f, 1.6f, 0.0f});
+  rg::GameObject* gun = Part(engine, "Gun", b, {0.6f, 1.5f, 0.3f});
+  Look(*gun, rg::Shape::Box, {0.22f, 0.22f, 1.1f}, {0.0f, 0.0f, 0.4f}, kGunColor);
+  gun->SetActive(false);
+  rg::GameObject* muzzlePoint = Part(engine, "BulletSpawnPoint", b, {0.6f, 1.5f, 1.0f});
+  rg::GameObject* flash = Part(engine, "Muzzle", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
+  Look(*flash, rg::Shape::Sphere, rg::Vec3(0.35f), rg::Vec3(0.0f), kFlashColor);
+  rg::GameObject* tracers = Part(engine, "Bullets", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
+  Look(*tracers, rg::Shape::Box, {0.06f, 0.06f, 12.0f}, {0.0f, 0.0f, 6.0f}, kTracerColor);
+  auto shockwave = [&](const char* name, float size) {
+    rg::GameObject* ring = Part(engine, name, b, {0.0f, 0.05f, 0.0f});
+    Look(*ring, rg::Shape::Cylinder, {size, 0.1f, size}, rg::Vec3(0.0f), kShockwaveColor);
+    ring->SetActive(false);
+    return ring;
+  };
+
+  auto* robot = body.AddComponent<PlayerController>();
+  robot->gunMesh = gun;
+  robot->crossHair = c.crossHair;
+  robot->muzzle = flash->AddComponent<EffectStream>();
+  robot->bullets = tracers->AddComponent<EffectStream>();
+  robot->bulletSpawnPoint = &muzzlePoint->transform();
+  robot->fireButton = c.fire;
+  robot->touchPannal = c.touch;
+  robot->stompButton = c.stomp;
+  robot->stompButton2 = c.stomp2;
+  robot->fireModeBtn = c.fireMode;
+  robot->overRideSprite = rg::Sprite::Create("AimingModeBtn", 1, 1, {90, 220, 120, 255});
+  robot->missileButton = c.missile;
+  robot->jumpBtn = c.jump;
+  robot->disableControlles = {&c.fireMode->gameObject(), c.aim, c.stomp, c.stomp2, c.jump};
+  robot->playerUperBody = &upperBody->transform();
+  robot->playerUperArm = &upperArm->transform();
+  robot->uperBodyRotation = {0.0f, 0.0f, 0.0f};
+  robot->uperArmRotation = {0.0f, 0.0f, 0.0f};
+  robot->dumyUperRotation = &pivot->transform();
+  robot->mainCam = &rig.transform();
+  robot->camTargetObject = {&walkMount->transform(), &aimMount->transform()};
+  robot->camShakeBackSpeed = kAimSettle;
+  robot->stompSound = art::StompThud();
+  robot->stompObj = shockwave("StompEffect", 2.0f * kStompRadius);
+  robot->stompObj2 = shockwave("Stomp2Effect", 2.0f * kStompRadius);
+  robot->radius_ = kStompRadius;
+  robot->leftFootStep = art::FootStep(0);
+  robot->rightFootStep = art::FootStep(1);
+  return robot;
+}
+
+}  // namespace
+
+rg::GameObject* BuildCameraRig(rg::Engine& engine, const std::vector<rg::GameObject*>& bodies) {
+  rg::GameObject* rig = engine.CreateObject("PlayerCamera");
+  auto* follow = rig->AddComponent<FollowCameraPell>();
+  for (rg::GameObject* body : bodies) follow->Players.emplace_back(body);
+  if (!bodies.empty()) follow->Target = bodies.front();
+  auto* look = rig->AddComponent<SmoothMouseLook>();
+  // The chosen character is known when the scene is built: the menus chose it before loading.
+  const int chosen = GameManager::Instance().CurrentPlayer;
+  if (chosen >= 1 && chosen <= static_cast<int>(bodies.size()))
+    look->playerObj = &bodies[static_cast<size_t>(chosen - 1)]->transform();
+  look->SetEnabled(false);
+  rig->AddComponent<ShakeObject>();
+  rig->AddComponent<FreeOrbitCamera>()->SetEnabled(false);
+  rg::GameObject* holder = engine.CreateObject("CameraHolder", &rig->transform());
+  rg::GameObject* view = engine.CreateObject("Main Camera", &holder->transform());
+  view->SetTag("MainCamera");
+  view->AddComponent<rg::Camera>();
+
+  rg::GameObject* toggle = engine.CreateObject("AimCameraState");
+  toggle->AddComponent<AimCameraState>()->PlayerCamera = rig;
+  return rig;
+}
+
+void BuildRobots(rg::Engine& engine, rg::Transform& canvas, const rg::GameObject* coveredBy,
+                 const std::vector<rg::GameObject*>& bodies, rg::GameObject& rig) {
+  rg::GameObject* group = kit::Panel(engine, "RobotControls", canvas, true, false);
+  if (coveredBy) group->transform().SetSiblingIndex(coveredBy->transform().GetSiblingIndex());
+  auto* robots = group->AddComponent<ActiveRobot>();
+  const Controls controls = BuildControls(engine, group->transform(), *robots);
+  if (auto* aim = controls.aim->GetComponent<rg::AimToggleButton>())
+    if (rg::GameObject* state = engine.FindByPath("/AimCameraState"))
+      aim->onPressed.AddCall(*state->GetComponent<AimCameraState>(), "MyCameraState");
+  rg::Transform* view = rig.transform().childCount() > 0 && rig.transform().GetChild(0)->childCount() > 0
+                            ? rig.transform().GetChild(0)->GetChild(0)
+                            : nullptr;
+  for (rg::GameObject* body : bodies) {
+    if (!view) break;
+    robots->Robots.emplace_back(RigRobot(engine, *body, controls, rig, *view));
+  }
+}
+
+}  // namespace content
