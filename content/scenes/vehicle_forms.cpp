@@ -110,7 +110,7 @@ class VehicleFormsBuilder {
   // ---- interface
 
   void BuildHealth() {
-    rg::GameObject* frame = kit::Box(engine_, "HealthBar", *root_, {0.0f, 1.0f}, {170.0f, -95.0f}, {300.0f, 30.0f});
+    rg::GameObject* frame = kit::Box(engine_, "HealthBar", *root_, {0.0f, 1.0f}, {170.0f, -125.0f}, {300.0f, 30.0f});
     frame->AddComponent<rg::Image>()->SetColor(kit::kPanel);
     rg::GameObject* fill = kit::Box(engine_, "PlayerSlider", frame->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {292.0f, 22.0f});
     auto* bar = fill->AddComponent<rg::Image>();
@@ -123,7 +123,7 @@ class VehicleFormsBuilder {
     // The balance the refill draws on is the one the heads-up display shows.
     spider_->TotalCashAmount = c_.Game_Elements.TotalCoins;
     if (!spider_->TotalCashAmount) rg::Log::Error("Vehicle forms: no TotalCoins text shows the balance");
-    OnClick(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {440.0f, -95.0f}, {200.0f, 50.0f}),
+    OnClick(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {440.0f, -125.0f}, {200.0f, 50.0f}),
             *spider_, "Recover");
     spider_->NotEnoughCash = Notice("NotEnoughCash", "not enough coins");
     spider_->HealthFull = Notice("HealthFull", "health already full");
