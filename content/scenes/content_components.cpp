@@ -12,6 +12,7 @@
 RG_REGISTER(FinishPoint)
 RG_REGISTER(PanelSwitch, RG_METHOD(Show), RG_METHOD(Hide))
 RG_REGISTER(FadeOverlay)
+RG_REGISTER(ChaseCamera)
 
 void FinishPoint::OnTriggerEnter(rg::Collider& other) {
   // The body's colliders may sit on its children; the player is the tagged root.
@@ -36,4 +37,28 @@ void FadeOverlay::Update() {
   const float step = speed * rg::Time::deltaTime();
   if (animator->GetBool("Out")) group->alpha = std::max(0.0f, group->alpha - step);
   if (animator->GetBool("In")) group->alpha = std::min(1.0f, group->alpha + step);
+}
+
+rg::GameObject* ChaseCamera::Target() const {
+  rg::GameObject* any = nullptr;
+  for (rg::GameObject* player : engine().FindGameObjectsWithTag("Player")) {
+    if (!player->activeInHierarchy()) continue;
+    if (player->name().rfind("PlayerBody", 0) == 0) return player;
+    if (!any) any = player;
+  }
+  return any;
+}
+
+void ChaseCamera::LateUpdate() {
+  const rg::GameObject* target = Target();
+  if (!target) return;
+  const rg::Transform& body = target->transform();
+  const float yaw = body.eulerAngles().y;
+  const rg::Vec3 wanted = body.position() + rg::Euler(0.0f, yaw, 0.0f) * offset;
+  // Real time: the view keeps up while the game is paused at time scale 0.
+  const float share = 1.0f - std::exp(-catchUp * rg::Time::unscaledDeltaTime());
+  rg::Transform& self = transform();
+  self.SetPosition(placed_ ? rg::Lerp(self.position(), wanted, share) : wanted);
+  placed_ = true;
+  self.LookAt(body.position() + rg::Vec3(0.0f, lookHeight, 0.0f));
 }

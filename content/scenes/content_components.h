@@ -33,3 +33,21 @@ class FadeOverlay : public rg::Component {
  protected:
   void Update() override;
 };
+
+// A chase view for the vehicle forms: it keeps its object at a fixed offset behind and above the
+// active player object, turned with its heading, easing there so that a jolt does not shake the
+// view, and looks at it. A walking body is preferred while one is active; otherwise it chases
+// whatever carries the player's tag (the car).
+class ChaseCamera : public rg::Component {
+  RG_COMPONENT(ChaseCamera, rg::Component)
+  rg::Vec3 offset{0.0f, 4.0f, -8.0f};  // in the target's heading frame: up and behind
+  float lookHeight = 1.5f;
+  float catchUp = 5.0f;  // per second: the share of the remaining way covered, roughly
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  rg::GameObject* Target() const;
+  bool placed_ = false;
+};

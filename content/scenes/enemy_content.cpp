@@ -94,7 +94,8 @@ std::vector<rg::Ref<rg::GameObject>> Route(rg::Engine& engine, rg::Transform& le
 void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemySpec& spec, const EnemyKit& kit, int number) {
   const char* kind = spec.kind == EnemySpec::Kind::Robot ? "EnemyRobot" : spec.kind == EnemySpec::Kind::Tank ? "EnemyTank" : "Target";
   const std::string name = kind + std::to_string(number);
-  rg::GameObject* enemy = engine.CreateObject(name, &level);
+  // A walking robot is called "Robot": the player's stomp shakes only what answers to that name.
+  rg::GameObject* enemy = engine.CreateObject(spec.kind == EnemySpec::Kind::Robot ? "Robot" : name, &level);
   enemy->SetTag("Enemy");
   enemy->transform().SetPosition(spec.spawn.position);
   enemy->transform().SetRotation(rg::Euler(0.0f, spec.spawn.yaw, 0.0f));

@@ -68,7 +68,15 @@ class GameplayBuilder {
     BuildLevels();
     BuildCharacters();
     BuildCamera();
-    BuildRobots(engine_, *canvas_, starting_, bodies_, *rig_);
+    // Character 5 climbs walls; the others are the heavy robots.
+    std::vector<rg::GameObject*> robots = bodies_;
+    if (static_cast<int>(robots.size()) >= kClimber) robots.erase(robots.begin() + (kClimber - 1));
+    BuildRobots(engine_, *canvas_, starting_, robots, *rig_);
+    if (rg::GameObject* controls = engine_.FindByPath("/Canvas/RobotControls")) {
+      auto* onlyRobots = controls->AddComponent<PlayerOnlyControl>();
+      onlyRobots->player = kClimber;
+      onlyRobots->except = true;
+    }
     BuildVehicleForms(engine_, *c_);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
     AddAdManager(engine_);

@@ -1,7 +1,7 @@
 #include "content/scenes/vehicle_forms.h"
 
+#include "content/scenes/content_components.h"
 #include "content/scenes/ui_kit.h"
-#include "game/characters/follow_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
 #include "game/characters/spider_man_controller.h"
@@ -24,7 +24,7 @@
 RG_REGISTER(PlayerOnlyControl)
 
 void PlayerOnlyControl::Start() {
-  if (GameManager::Instance().CurrentPlayer != player) gameObject().SetActive(false);
+  if ((GameManager::Instance().CurrentPlayer == player) == except) gameObject().SetActive(false);
 }
 
 namespace content {
@@ -38,11 +38,6 @@ constexpr rg::Vec4 kHealthColor{0.85f, 0.2f, 0.2f, 1.0f};
 // The chassis rides on its wheels: its box sits this high in the car's own space.
 constexpr float kChassisLift = 0.55f;
 constexpr float kWebAimRise = 1.5f;
-// The change buttons and the web sit left of the robot's aim buttons.
-constexpr rg::Vec2 kChangeAnchor{1.0f, 0.0f};
-constexpr rg::Vec2 kChangeAt{-560.0f, 70.0f};
-constexpr rg::Vec2 kChangeSize{150.0f, 64.0f};
-constexpr rg::Vec2 kWebAt{-560.0f, 150.0f};
 
 void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec4& color) {
   auto* look = object.AddComponent<rg::ShapeRenderer>();
@@ -116,7 +111,7 @@ class VehicleFormsBuilder {
   // ---- interface
 
   void BuildHealth() {
-    rg::GameObject* frame = kit::Box(engine_, "HealthBar", *root_, {0.0f, 1.0f}, {170.0f, -95.0f}, {300.0f, 30.0f});
+    rg::GameObject* frame = kit::Box(engine_, "HealthBar", *root_, {0.0f, 1.0f}, {170.0f, -125.0f}, {300.0f, 30.0f});
     frame->AddComponent<rg::Image>()->SetColor(kit::kPanel);
     rg::GameObject* fill = kit::Box(engine_, "PlayerSlider", frame->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {292.0f, 22.0f});
     auto* bar = fill->AddComponent<rg::Image>();
@@ -129,7 +124,7 @@ class VehicleFormsBuilder {
     // The balance the refill draws on is the one the heads-up display shows.
     spider_->TotalCashAmount = c_.Game_Elements.TotalCoins;
     if (!spider_->TotalCashAmount) rg::Log::Error("Vehicle forms: no TotalCoins text shows the balance");
-    OnClick(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {440.0f, -95.0f}, {200.0f, 50.0f}),
+    OnClick(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {440.0f, -125.0f}, {200.0f, 50.0f}),
             *spider_, "Recover");
     spider_->NotEnoughCash = Notice("NotEnoughCash", "not enough coins");
     spider_->HealthFull = Notice("HealthFull", "health already full");
@@ -156,22 +151,24 @@ class VehicleFormsBuilder {
   }
 
   void BuildControls() {
-    // The robot's own controls are the robot form's set.
+    // The robot's own controls are the robot form's set: they go while a car is in play.
     rg::GameObject* robot = engine_.FindByPath("/Canvas/RobotControls");
     if (!robot) rg::Log::Error("Vehicle forms: no /Canvas/RobotControls to hide while a car is in play");
     if (robot) {
       rg::CanvasGroup* group = robot->GetComponent<rg::CanvasGroup>();
       spider_->RoboControls = group ? group : robot->AddComponent<rg::CanvasGroup>();
+    } else {
+      spider_->RoboControls = ControlSet("RoboControls");
     }
     rg::CanvasGroup* car = ControlSet("CarControls");
     spider_->CarControls = car;
     // Where the robot's fire button is: the robot's controls are gone while a car is in play.
     OnClick(kit::MakeButton(engine_, "FireBtn", car->transform(), "Fire", {1.0f, 0.0f}, {-110.0f, 110.0f}, {120.0f, 120.0f}),
             *spider_, "FuckHim");
-    rg::Button* toCar = kit::MakeButton(engine_, "CarButton", *root_, "Car", kChangeAnchor, kChangeAt, kChangeSize);
+    rg::Button* toCar = kit::MakeButton(engine_, "CarButton", *root_, "Car", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f});
     OnClick(toCar, *spider_, "RebotToCar");
     spider_->CarButton = &toCar->gameObject();
-    rg::Button* toRobot = kit::MakeButton(engine_, "RebotButton", *root_, "Robot", kChangeAnchor, kChangeAt, kChangeSize);
+    rg::Button* toRobot = kit::MakeButton(engine_, "RebotButton", *root_, "Robot", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f});
     OnClick(toRobot, *spider_, "CarToRobot");
     spider_->RebotButton = &toRobot->gameObject();
   }
@@ -186,18 +183,12 @@ class VehicleFormsBuilder {
     }
     if (!robotRig_) rg::Log::Error("Vehicle forms: no camera tagged MainCamera to hand over from");
     spider_->RoboCamera = robotRig_;
-    // The car's rig follows the chosen character's car, farther back than the robot's: a car
-    // is longer and faster.
     rg::GameObject* rig = engine_.CreateObject("CarCamera");
-    auto* follow = rig->AddComponent<FollowCameraPell>();
-    for (const rg::Ref<rg::GameObject>& car : c_.PlayerCars) follow->Players.push_back(car);
-    follow->distance = 9.0f;
-    follow->height = 1.2f;
-    follow->Angle = 15.0f;
-    rg::GameObject* holder = engine_.CreateObject("CameraHolder", &rig->transform());
-    rg::GameObject* view = engine_.CreateObject("Car Camera", &holder->transform());
-    view->SetTag("MainCamera");
-    view->AddComponent<rg::Camera>();
+    rig->SetTag("MainCamera");
+    rig->AddComponent<rg::Camera>();
+    auto* follow = rig->AddComponent<ChaseCamera>();
+    follow->offset = {0.0f, 5.0f, -10.0f};  // a car is longer and faster than a robot
+    follow->lookHeight = 1.0f;
     rig->SetActive(false);
     spider_->CarCamera = rig;
   }
@@ -289,7 +280,7 @@ class VehicleFormsBuilder {
     }
     spider->radius = 0.4f;
     spider->frwDistance = 1.5f;
-    rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", kChangeAnchor, kWebAt, kChangeSize);
+    rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f});
     OnClick(web, *spider, "forward");
     web->gameObject().AddComponent<PlayerOnlyControl>()->player = kClimber;
   }

@@ -13,10 +13,12 @@ class Engine;
 }
 
 // Keeps its object only when the chosen character is `player` (a control that belongs to that
-// character alone, as the climber's web button).
+// character alone, as the climber's web button), or, with `except`, only when it is not (the
+// robots' controls, which the climber has no use for).
 class PlayerOnlyControl : public rg::Component {
   RG_COMPONENT(PlayerOnlyControl, rg::Component)
   int player = 0;
+  bool except = false;
 
  protected:
   void Start() override;

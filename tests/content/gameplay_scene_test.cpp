@@ -176,7 +176,7 @@ RG_REGISTER(Hits, RG_METHOD(DamageGot))
 TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective) {
   GameplayScene world(13);
   Engine& engine = world.engine();
-  GameObject* robot = engine.Find("/Level13/EnemyRobot2");
+  GameObject* robot = engine.Find("/Level13/Robot");
   GameObject* target = engine.Find("/Level13/Target1");
   ASSERT_TRUE(robot && target);
   EXPECT_EQ(GameManager::Instance().Objectives, 9) << "four enemies and five beacons";

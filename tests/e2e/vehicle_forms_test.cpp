@@ -51,7 +51,9 @@ TEST_F(Forms, TheRobotDrivesAwayAsACarFiresAndComesBackAsARobot) {
                            "dump " + File("fired.json") + "\n"
                            "click " + hud + "RebotButton\n"
                            "wait 2.1\n"
-                           "dump " + File("robot.json") + "\n");
+                           "dump " + File("robot.json") + "\n"
+                           "click /Canvas/RobotControls/FireModeBtn\n"
+                           "dump " + File("aiming.json") + "\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const Json changing = Dump("changing.json");
@@ -65,6 +67,7 @@ TEST_F(Forms, TheRobotDrivesAwayAsACarFiresAndComesBackAsARobot) {
   EXPECT_TRUE(Shown(car, "/CarCamera"));
   EXPECT_TRUE(Shown(car, hud + "RebotButton"));
   EXPECT_EQ(Object(car, hud + "CarControls")["ui"]["alpha"], 1.0);
+  EXPECT_EQ(Object(car, "/Canvas/RobotControls")["ui"]["alpha"], 0.0) << "the robot's stomps and aim are gone";
   EXPECT_NEAR(Object(car, hud + "HealthBar/PlayerSlider")["ui"]["fillAmount"].get<double>(), 0.6, 1e-4)
       << "the robot's damage stays with the car";
 
@@ -79,6 +82,8 @@ TEST_F(Forms, TheRobotDrivesAwayAsACarFiresAndComesBackAsARobot) {
   EXPECT_FALSE(Shown(robot, "/PlayerCar2") || Shown(robot, "/CarCamera"));
   EXPECT_TRUE(Shown(robot, hud + "CarButton"));
   EXPECT_EQ(robot["game"]["Jet"], false);
+  EXPECT_EQ(Object(robot, "/Canvas/RobotControls")["ui"]["alpha"], 1.0);
+  EXPECT_FALSE(Shown(Dump("aiming.json"), hud + "CarButton")) << "an aiming robot does not change";
   EXPECT_NEAR(Object(robot, "/PlayerBody2")["position"][2].get<double>(),
               Object(fired, "/PlayerCar2")["position"][2].get<double>(), 0.5)
       << "the robot stands where the car stopped";
@@ -97,11 +102,8 @@ TEST_F(Forms, OnlyTheClimberHasTheWebAndNoVehicle) {
 }
 
 TEST_F(Forms, TheClimberZipsToTheBuildingItFacesAndClingsThere) {
-  // Level 1 has a building 12 units to the right of the start. The stick moves the climber as
-  // the camera sees it: turn right, walk up to the building (the rig's view dips to the ground
-  // some 11 units ahead), then cast the web.
-  const auto run = Play(5, "axis Horizontal 1\nwait 0.3\naxis Horizontal 0\nwait 1\n"
-                           "axis Vertical 1\nwait 1.5\naxis Vertical 0\nwait 1\n"
+  // Level 1 has a building 12 units to the right of the start: turn to it, then cast the web.
+  const auto run = Play(5, "axis Horizontal 1\nwait 1.2\naxis Horizontal 0\nwait 1.5\n"
                            "click /Canvas/VehicleHud/WebBtn\nwait 3\n"
                            "dump " + File("stuck.json") + "\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
