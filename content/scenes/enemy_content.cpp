@@ -1,4 +1,5 @@
 #include "content/scenes/enemy_content.h"
+#include "content/scenes/looks.h"
 
 #include "game/world/damage.h"
 #include "game/world/effects.h"
@@ -27,16 +28,6 @@ constexpr rg::Vec4 kTargetColor{0.8f, 0.2f, 0.6f, 1.0f};
 constexpr rg::Vec4 kBulletColor{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr rg::Vec4 kBarColor{0.85f, 0.1f, 0.1f, 1.0f};
 constexpr int kEnemyDamageToPlayer = 4;  // per bullet that strikes the player
-
-rg::ShapeRenderer* Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec3& centre,
-                        const rg::Vec4& color) {
-  auto* r = object.AddComponent<rg::ShapeRenderer>();
-  r->shape = shape;
-  r->size = size;
-  r->center = centre;
-  r->color = color;
-  return r;
-}
 
 std::shared_ptr<rg::AnimationClip> Clip(const char* name, float length, bool loop) {
   auto clip = std::make_shared<rg::AnimationClip>();

@@ -5,11 +5,12 @@
 
 #include "content/art/sounds.h"
 #include "content/levels/level_catalog.h"
-#include "content/scenes/character_rigs.h"
 #include "content/scenes/ads_setup.h"
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
-#include "content/scenes/robot_rig.h"
 #include "content/scenes/enemy_content.h"
+#include "content/scenes/looks.h"
+#include "content/scenes/robot_rig.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
 #include "game/gameplay/level_instruction.h"
@@ -39,14 +40,6 @@ constexpr rg::Vec4 kFinishColor{1.0f, 0.85f, 0.1f, 0.45f};  // a see-through bea
 constexpr rg::Vec4 kItemColor{0.75f, 0.6f, 0.3f, 1.0f};
 constexpr rg::Vec4 kRobotColor{0.85f, 0.45f, 0.12f, 1.0f};
 constexpr rg::Vec4 kCarColor{0.2f, 0.35f, 0.7f, 1.0f};
-
-void Show(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec3& center, const rg::Vec4& color) {
-  auto* look = object.AddComponent<rg::ShapeRenderer>();
-  look->shape = shape;
-  look->size = size;
-  look->center = center;
-  look->color = color;
-}
 
 class GameplayBuilder {
  public:
@@ -283,7 +276,7 @@ class GameplayBuilder {
     auto* collider = object->AddComponent<rg::BoxCollider>();
     collider->SetSize(box.size);
     collider->SetCenter({0.0f, box.size.y * 0.5f, 0.0f});  // boxes stand on their base
-    Show(*object, rg::Shape::Box, box.size, collider->center(), color);
+    Look(*object, rg::Shape::Box, box.size, collider->center(), color);
     return object;
   }
 
@@ -299,7 +292,7 @@ class GameplayBuilder {
     auto* floor = ground->AddComponent<rg::BoxCollider>();
     floor->SetSize({spec.groundSize.x, 1.0f, spec.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
-    Show(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
     for (size_t i = 0; i < spec.buildings.size(); ++i) {
       rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, spec.buildings[i], kBuildingColor);
       building->SetTag("Building");
@@ -316,7 +309,7 @@ class GameplayBuilder {
         auto* trigger = point->AddComponent<rg::BoxCollider>();
         trigger->SetSize(marker->size);
         trigger->SetIsTrigger(true);
-        Show(*point, rg::Shape::Cylinder, marker->size, trigger->center(), kFinishColor);
+        Look(*point, rg::Shape::Cylinder, marker->size, trigger->center(), kFinishColor);
         point->AddComponent<FinishPoint>();
         objective.FinishPoint = point;
       }
@@ -325,7 +318,7 @@ class GameplayBuilder {
     for (const LevelSpec::Item& item : spec.items) {
       rg::GameObject* object = engine_.CreateObject(item.name, &w);
       object->AddComponent<rg::BoxCollider>()->SetSize({1.0f, 1.0f, 1.0f});
-      Show(*object, rg::Shape::Box, rg::Vec3(1.0f), rg::Vec3(0.0f), kItemColor);
+      Look(*object, rg::Shape::Box, rg::Vec3(1.0f), rg::Vec3(0.0f), kItemColor);
       object->AddComponent<rg::Rigidbody>()->SetMass(20.0f);
       rg::GameObject* marker = engine_.CreateObject(item.name + "Spawn", &w);
       Place(marker->transform(), item.spawn.position, item.spawn.yaw);
@@ -362,7 +355,7 @@ class GameplayBuilder {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
       RigWalker(*body);
-      Show(*body, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, body->GetComponent<rg::CapsuleCollider>()->center(), kRobotColor);
+      Look(*body, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, body->GetComponent<rg::CapsuleCollider>()->center(), kRobotColor);
       body->SetActive(false);
       c_->PlayerBody.push_back(body);
       bodies_.push_back(body);
@@ -372,7 +365,7 @@ class GameplayBuilder {
       car->SetTag("Player");
       car->AddComponent<rg::Rigidbody>()->SetMass(900.0f);
       car->AddComponent<rg::BoxCollider>()->SetSize({2.0f, 1.2f, 4.0f});
-      Show(*car, rg::Shape::Box, {2.0f, 1.2f, 4.0f}, rg::Vec3(0.0f), kCarColor);
+      Look(*car, rg::Shape::Box, {2.0f, 1.2f, 4.0f}, rg::Vec3(0.0f), kCarColor);
       c_->PlayerCars.push_back(car);
     }
   }

@@ -1,6 +1,7 @@
 #include "content/scenes/robot_rig.h"
 
 #include "content/art/sounds.h"
+#include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
 #include "game/characters/effect_stream.h"
@@ -48,14 +49,6 @@ rg::GameObject* Part(rg::Engine& engine, const char* name, rg::Transform& parent
   rg::GameObject* part = engine.CreateObject(name, &parent);
   part->transform().SetLocalPosition(at);
   return part;
-}
-
-void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec3& center, const rg::Vec4& color) {
-  auto* look = object.AddComponent<rg::ShapeRenderer>();
-  look->shape = shape;
-  look->size = size;
-  look->center = center;
-  look->color = color;
 }
 
 struct Controls {

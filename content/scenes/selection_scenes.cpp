@@ -5,6 +5,7 @@
 #include "content/art/sounds.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/menus/orv_level_pan.h"
 #include "game/menus/orv_level_selection.h"
@@ -29,13 +30,6 @@ const rg::Vec4 kLockRed{0.70f, 0.12f, 0.12f, 0.92f};
 const rg::Vec4 kBarBack{0.15f, 0.17f, 0.22f, 1.0f};
 const rg::Vec4 kRobot{0.85f, 0.45f, 0.12f, 1.0f};
 const rg::Vec4 kRobotDark{0.30f, 0.32f, 0.36f, 1.0f};
-
-void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec4& colour) {
-  auto* look = object.AddComponent<rg::ShapeRenderer>();
-  look->shape = shape;
-  look->size = size;
-  look->color = colour;
-}
 
 // The view of a scene: the main camera at `at`, turned by `degrees`.
 rg::GameObject* MainCamera(rg::Engine& engine, const rg::Vec3& at, const rg::Vec3& degrees) {

@@ -1,6 +1,7 @@
 #include "content/scenes/vehicle_forms.h"
 
 #include "content/scenes/content_components.h"
+#include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
@@ -38,13 +39,6 @@ constexpr rg::Vec4 kHealthColor{0.85f, 0.2f, 0.2f, 1.0f};
 // The chassis rides on its wheels: its box sits this high in the car's own space.
 constexpr float kChassisLift = 0.55f;
 constexpr float kWebAimRise = 1.5f;
-
-void Look(rg::GameObject& object, rg::Shape shape, const rg::Vec3& size, const rg::Vec4& color) {
-  auto* look = object.AddComponent<rg::ShapeRenderer>();
-  look->shape = shape;
-  look->size = size;
-  look->color = color;
-}
 
 // A child that must come first among its parent's children, whatever other rigs add.
 rg::GameObject* FirstChild(rg::Engine& engine, const std::string& name, rg::GameObject& parent, const rg::Vec3& at) {
