@@ -2,6 +2,7 @@
 
 #include "game/characters/player_health.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_load.h"
 #include "game/world/weapons.h"
@@ -59,8 +60,14 @@ void TransformationSpider::Start() {
     Follow(Map, robot);
     MyCurrentPlayer = robot;
   } else if (i < 0 || i > 2) {
-    // No vehicle to become: the button would do nothing.
+    // No vehicle to become: the button would do nothing. The body in play is still the one the
+    // map follows and the refill heals.
     rg::SetActive(CarButton, false);
+    if (const Orv_GameController* controller = GameManager::FindController())
+      if (rg::GameObject* body = controller->MyPlayerIs.Get()) {
+        Follow(Map, body);
+        MyCurrentPlayer = body;
+      }
   }
   ShowControls(CarControls, false);
   rg::SetActive(RebotButton, false);

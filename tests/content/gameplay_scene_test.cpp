@@ -1,5 +1,6 @@
 // The real gameplay scene, as the game builds it from its level data.
 #include "content/scenes/gameplay_scene.h"
+#include "game/characters/player_health.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
@@ -17,14 +18,14 @@ using namespace rg;
 namespace {
 
 struct GameplayScene : testing_support::TestWorld {
-  explicit GameplayScene(int level) {
+  explicit GameplayScene(int level, int player = 1) {
     // The game state lives for the process: each scene starts from a fresh one.
     GameManager& game = GameManager::Instance();
     game.Initialized = false;
     game.GameStatus.reset();
     game.Objectives = 0;
     game.CurrentLevel = level;
-    game.CurrentPlayer = 1;
+    game.CurrentPlayer = player;
     SaveData::Instance.reset();
     engine().scenes().Register("GamePlay", content::BuildGameplayScene);
     engine().scenes().LoadScene("GamePlay");
@@ -195,6 +196,30 @@ TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective
   EXPECT_EQ(GameManager::Instance().Objectives, 8);
   world.Seconds(4.0);
   EXPECT_FALSE(engine.Find("/Level13/Target1")) << "the wreck is cleared away";
+}
+
+}  // namespace
+
+namespace {
+
+// A character without a vehicle still has its health bought back: the refill heals the body in
+// play, whichever it is, and the minimap follows it.
+TEST(GameplayScene, TheRefillHealsACharacterWithoutAVehicleToo) {
+  for (const int player : {1, 4}) {
+    SCOPED_TRACE(player);
+    GameplayScene world(1, player);
+    Engine& engine = world.engine();
+    GameObject* body = engine.Find("/PlayerBody" + std::to_string(player));
+    ASSERT_NE(body, nullptr);
+    auto* health = body->GetComponentInChildren<PlayerHealth>(true);
+    ASSERT_NE(health, nullptr);
+    SaveData::Instance->Coins = 1500;
+    health->DamageGot(30.0f);
+    ASSERT_FLOAT_EQ(health->currentHealth(), 70.0f);
+    engine.FindByPath("/TransformationController")->SendMessage("Recover");
+    EXPECT_FLOAT_EQ(health->currentHealth(), 100.0f);
+    EXPECT_EQ(SaveData::Instance->Coins, 500);
+  }
 }
 
 }  // namespace
