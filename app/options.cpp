@@ -14,15 +14,15 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
-struct OptionSpec {
+struct OptionInfo {
   const char* name;
   const char* value;  // nullptr for a flag
   const char* help;
   std::function<bool(Options&, const std::string&)> apply;
 };
 
-const std::vector<OptionSpec>& Specs() {
-  static const std::vector<OptionSpec> specs = {
+const std::vector<OptionInfo>& Table() {
+  static const std::vector<OptionInfo> table = {
       {"--help", nullptr, "show this help and exit", [](Options& o, const std::string&) { return o.help = true; }},
       {"--version", nullptr, "print the version and exit",
        [](Options& o, const std::string&) { return o.version = true; }},
@@ -82,10 +82,10 @@ const std::vector<OptionSpec>& Specs() {
        [](Options& o, const std::string& v) { return !(o.replay = v).empty(); }},
       {"--check-content", nullptr, "build every scene and level, report gaps, exit non-zero when one stops play",
        [](Options& o, const std::string&) { return o.checkContent = true; }},
-      {"--ads", "SPEC", "how the simulated ad services behave (see README)",
+      {"--ads", "RULES", "how the simulated ad services behave (see README)",
        [](Options& o, const std::string& v) { return !(o.ads = v).empty(); }},
   };
-  return specs;
+  return table;
 }
 
 }  // namespace
@@ -100,25 +100,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : Specs())
-      if (name == s.name) spec = &s;
-    if (!spec) {
+    const OptionInfo* option = nullptr;
+    for (const OptionInfo& s : Table())
+      if (name == s.name) option = &s;
+    if (!option) {
       error = "unknown option '" + args[i] + "'";
       return false;
     }
-    if (spec->value && !inlineValue) {
+    if (option->value && !inlineValue) {
       if (i + 1 >= args.size()) {
-        error = std::string("option ") + spec->name + " needs a value " + spec->value;
+        error = std::string("option ") + option->name + " needs a value " + option->value;
         return false;
       }
       value = args[++i];
-    } else if (!spec->value && inlineValue) {
-      error = std::string("option ") + spec->name + " takes no value";
+    } else if (!option->value && inlineValue) {
+      error = std::string("option ") + option->name + " takes no value";
       return false;
     }
-    if (!spec->apply(options, value)) {
-      error = std::string("bad value '") + value + "' for " + spec->name;
+    if (!option->apply(options, value)) {
+      error = std::string("bad value '") + value + "' for " + option->name;
       return false;
     }
   }
@@ -131,7 +131,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 
 std::string Usage() {
   std::string text = "usage: robot-game [options]\n\noptions:\n";
-  for (const OptionSpec& s : Specs()) {
+  for (const OptionInfo& s : Table()) {
     std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
     if (left.size() < 22) left.resize(22, ' ');
     else left += "  ";

@@ -70,24 +70,24 @@ std::vector<Box> Boxes(const Json& world, const char* key, const std::string& wh
   return boxes;
 }
 
-std::vector<EnemySpec> Enemies(const Json& world, const std::string& where) {
-  std::vector<EnemySpec> enemies;
+std::vector<EnemyDesign> Enemies(const Json& world, const std::string& where) {
+  std::vector<EnemyDesign> enemies;
   if (!world.contains("enemies")) return enemies;
   const Json& list = world.at("enemies");
   if (!list.is_array()) throw BadValue(where + "enemies: expected a list");
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string at = where + "enemies[" + std::to_string(i) + "].";
-    EnemySpec enemy;
+    EnemyDesign enemy;
     const std::string kind = Text(Member(list[i], "kind", at), at + "kind");
-    if (kind == "robot") enemy.kind = EnemySpec::Kind::Robot;
-    else if (kind == "tank") enemy.kind = EnemySpec::Kind::Tank;
-    else if (kind == "target") enemy.kind = EnemySpec::Kind::Target;
+    if (kind == "robot") enemy.kind = EnemyDesign::Kind::Robot;
+    else if (kind == "tank") enemy.kind = EnemyDesign::Kind::Tank;
+    else if (kind == "target") enemy.kind = EnemyDesign::Kind::Target;
     else throw BadValue(at + "kind: expected robot, tank or target");
     enemy.spawn.position = Vector(Member(list[i], "position", at), at + "position");
     enemy.spawn.yaw = OptionalYaw(list[i], at);
     if (list[i].contains("hp")) enemy.hp = Integer(list[i].at("hp"), at + "hp", 1, 100000);
     if (list[i].contains("attackRange")) enemy.attackRange = Number(list[i].at("attackRange"), at + "attackRange");
-    if (enemy.kind != EnemySpec::Kind::Target) {
+    if (enemy.kind != EnemyDesign::Kind::Target) {
       const Json& route = Member(list[i], "route", at);
       if (!route.is_array() || route.empty()) throw BadValue(at + "route: expected a list of points");
       for (size_t k = 0; k < route.size(); ++k)
@@ -98,8 +98,8 @@ std::vector<EnemySpec> Enemies(const Json& world, const std::string& where) {
   return enemies;
 }
 
-LevelSpec ReadLevel(const Json& j, const std::string& where) {
-  LevelSpec level;
+LevelDesign ReadLevel(const Json& j, const std::string& where) {
+  LevelDesign level;
   level.name = Text(Member(j, "name", where), where + "name");
   const Json& spawn = Member(j, "spawn", where);
   level.spawn.position = Vector(Member(spawn, "position", where + "spawn."), where + "spawn.position");
@@ -141,7 +141,7 @@ LevelSpec ReadLevel(const Json& j, const std::string& where) {
     if (!items.is_array()) throw BadValue(where + "items: expected a list");
     for (size_t i = 0; i < items.size(); ++i) {
       const std::string at = where + "items[" + std::to_string(i) + "].";
-      LevelSpec::Item item;
+      LevelDesign::Item item;
       item.name = Text(Member(items[i], "name", at), at + "name");
       item.spawn.position = Vector(Member(items[i], "position", at), at + "position");
       item.spawn.yaw = OptionalYaw(items[i], at);

@@ -33,7 +33,7 @@ struct RewardBand {
 
 // An enemy of a level: a robot that walks its route, a tank that drives it, or a target that
 // stands. Destroying one reports an objective done.
-struct EnemySpec {
+struct EnemyDesign {
   enum class Kind { Robot, Tank, Target };
   Kind kind = Kind::Robot;
   Placement spawn;
@@ -42,7 +42,7 @@ struct EnemySpec {
   float attackRange = 25.0f;
 };
 
-struct LevelSpec {
+struct LevelDesign {
   std::string name;
   Placement spawn;
   bool isTimeBased = false;
@@ -61,12 +61,12 @@ struct LevelSpec {
   rg::Vec2 groundSize{100.0f, 100.0f};
   std::vector<Box> buildings;
   std::vector<Box> obstacles;
-  std::vector<EnemySpec> enemies;
+  std::vector<EnemyDesign> enemies;
 };
 
 struct LevelCatalog {
   int playableLevels = 20;
-  std::vector<LevelSpec> levels;
+  std::vector<LevelDesign> levels;
 };
 
 // The catalogue file that ships with the game.

@@ -82,26 +82,26 @@ std::vector<rg::Ref<rg::GameObject>> Route(rg::Engine& engine, rg::Transform& le
   return route;
 }
 
-void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemySpec& spec, const EnemyKit& kit, int number) {
-  const char* kind = spec.kind == EnemySpec::Kind::Robot ? "EnemyRobot" : spec.kind == EnemySpec::Kind::Tank ? "EnemyTank" : "Target";
+void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& design, const EnemyKit& kit, int number) {
+  const char* kind = design.kind == EnemyDesign::Kind::Robot ? "EnemyRobot" : design.kind == EnemyDesign::Kind::Tank ? "EnemyTank" : "Target";
   const std::string name = kind + std::to_string(number);
   // A walking robot is called "Robot": the player's stomp shakes only what answers to that name.
-  rg::GameObject* enemy = engine.CreateObject(spec.kind == EnemySpec::Kind::Robot ? "Robot" : name, &level);
+  rg::GameObject* enemy = engine.CreateObject(design.kind == EnemyDesign::Kind::Robot ? "Robot" : name, &level);
   enemy->SetTag("Enemy");
-  enemy->transform().SetPosition(spec.spawn.position);
-  enemy->transform().SetRotation(rg::Euler(0.0f, spec.spawn.yaw, 0.0f));
+  enemy->transform().SetPosition(design.spawn.position);
+  enemy->transform().SetRotation(rg::Euler(0.0f, design.spawn.yaw, 0.0f));
   // Kinematic: moved by its agent or standing, pushed by nothing, and not part of the ground the
   // navigation is made of.
   enemy->AddComponent<rg::Rigidbody>()->SetIsKinematic(true);
   enemy->AddComponent<rg::MinimapMarker>();
   auto* target = enemy->AddComponent<CollisionController>();
-  target->HP = spec.hp;
+  target->HP = design.hp;
   target->Effect = kit.wreck;
   target->TimeToEffect = 0.5f;
   target->TimeToDestroy = 3.0f;
   target->HealthBar = HealthBar(engine, kit, enemy->transform(), name);
 
-  if (spec.kind == EnemySpec::Kind::Target) {
+  if (design.kind == EnemyDesign::Kind::Target) {
     target->IsRobot = false;
     auto* box = enemy->AddComponent<rg::BoxCollider>();
     box->SetSize({2.0f, 2.0f, 2.0f});
@@ -110,8 +110,8 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemySpec& spec,
     return;
   }
   auto* agent = enemy->AddComponent<rg::NavMeshAgent>();
-  const std::vector<rg::Ref<rg::GameObject>> route = Route(engine, level, name, spec.route);
-  if (spec.kind == EnemySpec::Kind::Robot) {
+  const std::vector<rg::Ref<rg::GameObject>> route = Route(engine, level, name, design.route);
+  if (design.kind == EnemyDesign::Kind::Robot) {
     target->IsRobot = true;
     auto* capsule = enemy->AddComponent<rg::CapsuleCollider>();
     capsule->SetRadius(0.5f);
@@ -127,7 +127,7 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemySpec& spec,
     auto* mover = enemy->AddComponent<RobotMovementController>();
     mover->wayPoints = route;
     mover->Stop = 1.0f;
-    mover->AttackRange = spec.attackRange;
+    mover->AttackRange = design.attackRange;
   } else {
     target->IsRobot = false;
     auto* hull = enemy->AddComponent<rg::BoxCollider>();
@@ -150,7 +150,7 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemySpec& spec,
     mover->wayPoints = route;
     mover->Stop = 1.5f;
     mover->MoveSpeed = 4.0f;
-    mover->AttackRange = spec.attackRange;
+    mover->AttackRange = design.attackRange;
   }
 }
 
@@ -187,7 +187,7 @@ EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
   return kit;
 }
 
-void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<EnemySpec>& enemies, const EnemyKit& kit) {
+void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<EnemyDesign>& enemies, const EnemyKit& kit) {
   for (size_t i = 0; i < enemies.size(); ++i) BuildEnemy(engine, level, enemies[i], kit, static_cast<int>(i) + 1);
 }
 

@@ -23,7 +23,7 @@ struct EnemyKit {
 EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas);
 
 // Under the level's world root, so that they go with the level's world.
-void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<EnemySpec>& enemies, const EnemyKit& kit);
+void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<EnemyDesign>& enemies, const EnemyKit& kit);
 
 }  // namespace content
 

@@ -280,7 +280,7 @@ class GameplayBuilder {
     return object;
   }
 
-  void BuildLevel(int number, const LevelSpec& spec) {
+  void BuildLevel(int number, const LevelDesign& design) {
     const std::string n = std::to_string(number);
     Level_Data level;
     rg::GameObject* world = engine_.CreateObject("Level" + n);
@@ -290,20 +290,20 @@ class GameplayBuilder {
 
     rg::GameObject* ground = engine_.CreateObject("Ground", &w);
     auto* floor = ground->AddComponent<rg::BoxCollider>();
-    floor->SetSize({spec.groundSize.x, 1.0f, spec.groundSize.y});
+    floor->SetSize({design.groundSize.x, 1.0f, design.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
     Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
-    for (size_t i = 0; i < spec.buildings.size(); ++i) {
-      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, spec.buildings[i], kBuildingColor);
+    for (size_t i = 0; i < design.buildings.size(); ++i) {
+      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], kBuildingColor);
       building->SetTag("Building");
       building->SetLayer(kBuildingLayer);
     }
-    for (size_t i = 0; i < spec.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, spec.obstacles[i], kObstacleColor);
-    if (enemyKit_.bullet) BuildEnemies(engine_, w, spec.enemies, enemyKit_);
+    for (size_t i = 0; i < design.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, design.obstacles[i], kObstacleColor);
+    if (enemyKit_.bullet) BuildEnemies(engine_, w, design.enemies, enemyKit_);
 
-    for (size_t i = 0; i < spec.finishPoints.size(); ++i) {
+    for (size_t i = 0; i < design.finishPoints.size(); ++i) {
       Objectives_Info objective;
-      if (const auto& marker = spec.finishPoints[i]) {
+      if (const auto& marker = design.finishPoints[i]) {
         rg::GameObject* point = engine_.CreateObject("FinishPoint" + std::to_string(i + 1), &w);
         Place(point->transform(), marker->position, marker->yaw);
         auto* trigger = point->AddComponent<rg::BoxCollider>();
@@ -315,7 +315,7 @@ class GameplayBuilder {
       }
       level.Objectives.push_back(objective);
     }
-    for (const LevelSpec::Item& item : spec.items) {
+    for (const LevelDesign::Item& item : design.items) {
       rg::GameObject* object = engine_.CreateObject(item.name, &w);
       object->AddComponent<rg::BoxCollider>()->SetSize({1.0f, 1.0f, 1.0f});
       Look(*object, rg::Shape::Box, rg::Vec3(1.0f), rg::Vec3(0.0f), kItemColor);
@@ -325,21 +325,21 @@ class GameplayBuilder {
       level.Items.push_back({object, &marker->transform()});
     }
 
-    level.isTimeBased = spec.isTimeBased;
-    level.Minutes = spec.minutes;
-    level.Seconds = spec.seconds;
-    level.GiveReward = spec.giveReward;
-    for (const RewardBand& band : spec.rewardLevels) {
+    level.isTimeBased = design.isTimeBased;
+    level.Minutes = design.minutes;
+    level.Seconds = design.seconds;
+    level.GiveReward = design.giveReward;
+    for (const RewardBand& band : design.rewardLevels) {
       Reward_Data data{band.min, band.max, {}};
       for (const auto& reward : band.rewards)
         data.RewardInfo.push_back({reward.type == "Coins" ? RewardTypes::Coins : RewardTypes::Other, reward.amount});
       level.RewardLevels.push_back(std::move(data));
     }
-    level.LevelDetails = spec.briefing;
+    level.LevelDetails = design.briefing;
     c_->Levels.push_back(std::move(level));
 
     rg::GameObject* spawn = engine_.CreateObject("SpawnPoint" + n);
-    Place(spawn->transform(), spec.spawn.position, spec.spawn.yaw);
+    Place(spawn->transform(), design.spawn.position, design.spawn.yaw);
     c_->SpawnPoints.push_back(spawn);
   }
 

@@ -29,7 +29,7 @@ TEST(LevelCatalog, ReadsEveryPartOfALevel) {
   const auto catalog = ParseCatalog(Catalog(kLevel), error);
   ASSERT_TRUE(catalog) << error;
   ASSERT_EQ(catalog->levels.size(), 1u);
-  const LevelSpec& level = catalog->levels[0];
+  const LevelDesign& level = catalog->levels[0];
   EXPECT_EQ(level.spawn.position, rg::Vec3(1, 0, 2));
   EXPECT_EQ(level.spawn.yaw, 90.0f);
   EXPECT_EQ(level.minutes * 60 + level.seconds, 65);

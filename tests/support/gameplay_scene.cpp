@@ -122,15 +122,15 @@ class SceneMaker {
 
   void BuildLevels() {
     for (size_t i = 0; i < setup_.levels.size(); ++i) {
-      const FixtureLevel& spec = setup_.levels[i];
+      const FixtureLevel& wanted = setup_.levels[i];
       const std::string n = std::to_string(i + 1);
       Level_Data level;
       rg::GameObject* world = engine_.CreateObject("Level" + n);
       world->SetActive(false);
       level.LevelObject = world;
-      for (int k = 0; k < spec.objectives; ++k) {
+      for (int k = 0; k < wanted.objectives; ++k) {
         Objectives_Info objective;
-        if (spec.finishPoints) {
+        if (wanted.finishPoints) {
           rg::GameObject* marker = engine_.CreateObject("FinishPoint" + std::to_string(k + 1), &world->transform());
           marker->transform().SetPosition({static_cast<float>(10 * (k + 1)), 0.0f, static_cast<float>(i)});
           rg::BoxCollider* box = marker->AddComponent<rg::BoxCollider>();
@@ -144,11 +144,11 @@ class SceneMaker {
       crateSpot->transform().SetPosition({3.0f, 1.0f, static_cast<float>(i)});
       crateSpot->transform().SetEulerAngles({0.0f, 45.0f, 0.0f});
       level.Items.push_back({crate, &crateSpot->transform()});
-      level.isTimeBased = spec.isTimeBased;
-      level.Minutes = spec.minutes;
-      level.Seconds = spec.seconds;
-      level.GiveReward = spec.giveReward;
-      level.RewardLevels = spec.bands;
+      level.isTimeBased = wanted.isTimeBased;
+      level.Minutes = wanted.minutes;
+      level.Seconds = wanted.seconds;
+      level.GiveReward = wanted.giveReward;
+      level.RewardLevels = wanted.bands;
       level.LevelDetails = "Level " + n + ": reach every marker.";
       c_->Levels.push_back(std::move(level));
 
