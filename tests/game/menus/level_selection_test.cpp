@@ -7,6 +7,7 @@
 #include "platform/audio/listener.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "tests/game/menus/menu_fixture.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -79,13 +80,7 @@ class LevelMap : public ::testing::Test {
       map->Players.emplace_back(model);
       models.push_back(model);
     }
-    auto* ads = e.CreateObject("AdManager")->AddComponent<AdManager>();
-    for (int i = 0; i < 5; ++i) {
-      AdSequence s;
-      s.adSequence.assign(100, AdNetwork::EMPTY);
-      s.skipFirst = false;
-      ads->adSequences.push_back(s);
-    }
+    menus_test::AddSilentAds(e, 5);
   }
 
   void Open() {

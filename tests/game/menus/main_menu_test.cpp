@@ -11,6 +11,7 @@
 #include "platform/io/url.h"
 #include "platform/packages/rate/rate_popup.h"
 #include "platform/ui/ui.h"
+#include "tests/game/menus/menu_fixture.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -53,26 +54,13 @@ class MainMenu : public ::testing::Test {
     menu->RateBtn = rate;
     // Placements that never fill: every request steps its sequence and shows nothing.
     // The first scene's manager survives; later copies remove themselves.
-    auto* ads = e.CreateObject("AdManager")->AddComponent<AdManager>();
-    for (int i = 0; i < 2; ++i) {
-      AdSequence s;
-      s.adSequence.assign(100, AdNetwork::EMPTY);
-      s.skipFirst = false;
-      ads->adSequences.push_back(s);
-    }
+    menus_test::AddSilentAds(e, 2);
   }
 
   // Opens the menu and plays its first frame.
   void Open() {
     world.engine().scenes().LoadScene("MainMenu");
     world.Frame();
-  }
-  // A save file holding `change` applied to a new game, with nothing loaded in this process.
-  void SaveWith(const std::function<void(SaveData&)>& change) {
-    SaveData::Instance = std::make_shared<SaveData>();
-    change(*SaveData::Instance);
-    Orv_SaveLoad::SaveProgress();
-    SaveData::Instance.reset();
   }
   nlohmann::json SavedFile() const {
     return nlohmann::json::parse(rg::ReadTextFile(Orv_SaveLoad::GetSavePath()).value_or("null"));
@@ -110,7 +98,7 @@ TEST_F(MainMenu, FirstStartAsksForConsentOffersRatingAndWritesANewGame) {
 }
 
 TEST_F(MainMenu, TheMenuIsAudibleWhateverTheSavedSoundSetting) {
-  SaveWith([](SaveData& s) { s.Sound = false; });
+  menus_test::SaveWith([](SaveData& s) { s.Sound = false; });
   rg::AudioListener::SetPaused(true);
   Open();
   EXPECT_FALSE(rg::AudioListener::paused());
@@ -128,7 +116,7 @@ TEST_F(MainMenu, AcceptedConsentIsHiddenOnTheNextVisitOnly) {
 }
 
 TEST_F(MainMenu, ADealtWithRatingDisablesTheButtonAndAsksNothing) {
-  SaveWith([](SaveData& s) { s.RateOkay = true; });
+  menus_test::SaveWith([](SaveData& s) { s.RateOkay = true; });
   rg::Settings::SetInt("NrOfSessions", 10);
   rg::Settings::SetFloat("TimeSinceStart", 1000.0f);
   Open();

@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/ui/ui.h"
+#include "tests/game/menus/menu_fixture.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -101,13 +102,7 @@ class Showroom : public ::testing::Test {
       p.Locked = r.locked;
       screen->Players.push_back(p);
     }
-    auto* ads = e.CreateObject("AdManager")->AddComponent<AdManager>();
-    for (int i = 0; i < 4; ++i) {
-      AdSequence s;
-      s.adSequence.assign(100, AdNetwork::EMPTY);
-      s.skipFirst = false;
-      ads->adSequences.push_back(s);
-    }
+    auto* ads = menus_test::AddSilentAds(e, 4);
     AdSequence rewarded;
     rewarded.adSequence = {AdNetwork::ADMOBREWARDEDVIDEO};
     rewarded.skipFirst = false;
@@ -117,14 +112,6 @@ class Showroom : public ::testing::Test {
   void Open() {
     world.engine().scenes().LoadScene("PlayerSelection");
     world.Frame();
-  }
-  // A save file as `change` leaves a new game, with nothing loaded in this process.
-  void SaveWith(const std::function<void(SaveData&)>& change) {
-    SaveData::Instance = std::make_shared<SaveData>();
-    change(*SaveData::Instance);
-    Orv_SaveLoad::SaveProgress();
-    SaveData::Instance.reset();
-    GameManager::Instance().Initialized = false;
   }
   // The game starts again: the next screen to open reads the file afresh.
   void Restart() {
@@ -173,7 +160,7 @@ TEST_F(Showroom, TheSavedRosterWinsUnlessItIsShorterThanTheContents) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.saved.size());
-    SaveWith([&](SaveData& s) {
+    menus_test::SaveWith([&](SaveData& s) {
       std::vector<PlayerSaveableAttributes> players;
       for (const bool locked : c.saved) players.push_back({"Old", 7, locked});
       s.players = players;
@@ -188,7 +175,7 @@ TEST_F(Showroom, TheSavedRosterWinsUnlessItIsShorterThanTheContents) {
 }
 
 TEST_F(Showroom, BrowsingShowsOneCharacterItsBarsAndPriceAndHidesTheEndControls) {
-  SaveWith([](SaveData& s) { s.Coins = 42; });
+  menus_test::SaveWith([](SaveData& s) { s.Coins = 42; });
   Open();
   const struct {
     int step;  // +1 Next, -1 Previous, 0 as the screen opened
@@ -229,7 +216,7 @@ TEST_F(Showroom, BuyingNeedsAtLeastThePriceAndTheBalanceFollowsTheRefresh) {
   } cases[] = {{500, true, 0}, {499, false, 499}, {900, true, 400}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.coins);
-    SaveWith([&](SaveData& s) { s.Coins = c.coins; });
+    menus_test::SaveWith([&](SaveData& s) { s.Coins = c.coins; });
     Open();
     screen->Next();
     screen->BuyCurrentPlayerWithCashPrice();
@@ -253,7 +240,7 @@ TEST_F(Showroom, BuyingNeedsAtLeastThePriceAndTheBalanceFollowsTheRefresh) {
 }
 
 TEST_F(Showroom, ASecondPressBeforeTheRefreshChargesNothingMore) {
-  SaveWith([](SaveData& s) { s.Coins = 2000; });
+  menus_test::SaveWith([](SaveData& s) { s.Coins = 2000; });
   Open();
   screen->Next();
   screen->BuyCurrentPlayerWithCashPrice();
@@ -265,7 +252,7 @@ TEST_F(Showroom, ASecondPressBeforeTheRefreshChargesNothingMore) {
 }
 
 TEST_F(Showroom, ABoughtCharacterIsStillOwnedAfterARestart) {
-  SaveWith([](SaveData& s) { s.Coins = 1000; });
+  menus_test::SaveWith([](SaveData& s) { s.Coins = 1000; });
   Open();
   screen->Next();
   screen->Next();
@@ -284,7 +271,7 @@ TEST_F(Showroom, ABoughtCharacterIsStillOwnedAfterARestart) {
 }
 
 TEST_F(Showroom, PlayingRecordsTheShownCharacterAndLoadsTheLevelAfterHalfASecond) {
-  SaveWith([](SaveData& s) { s.players = std::vector<PlayerSaveableAttributes>{{"A", 0, false}, {"B", 0, false}, {"C", 0, false}}; });
+  menus_test::SaveWith([](SaveData& s) { s.players = std::vector<PlayerSaveableAttributes>{{"A", 0, false}, {"B", 0, false}, {"C", 0, false}}; });
   GameManager::Instance().CurrentPlayer = 3;
   Open();
   screen->Next();
@@ -314,7 +301,7 @@ TEST_F(Showroom, TheSoundToggleTakesEffectAtOnceAndIsSaved) {
 TEST_F(Showroom, AWatchedRewardedVideoPaysCoinsAndRefreshesBothBalances) {
   std::string error;
   ASSERT_TRUE(rg::ads::ConfigureFromOption("admob.rewarded:load=0.1,show=1", error)) << error;
-  SaveWith([](SaveData& s) { s.Coins = 30; });
+  menus_test::SaveWith([](SaveData& s) { s.Coins = 30; });
   Open();
   world.Seconds(0.3);
   screen->MyRewardedVideo();
@@ -345,7 +332,7 @@ TEST_F(Showroom, TheBackKeyShowsTheExitPanelOnAPhoneOnlyAndAsksForNoAd) {
 
 TEST_F(Showroom, AnEmptyRosterIsReportedAndNothingCanBeBoughtOrPlayed) {
   roster.clear();
-  SaveWith([](SaveData& s) { s.Coins = 100; });
+  menus_test::SaveWith([](SaveData& s) { s.Coins = 100; });
   Open();
   screen->Next();
   screen->BuyCurrentPlayerWithCashPrice();
