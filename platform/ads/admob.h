@@ -55,20 +55,23 @@ struct Reward {
   double Amount = 0.0;
 };
 
-// Ads are shared objects, as in the service's own interface: an event in delivery keeps its ad
-// alive even when a handler lets go of it.
-class BannerView : public std::enable_shared_from_this<BannerView> {
- public:
-  static std::shared_ptr<BannerView> Create(std::string adUnitId, AdSize size, AdPosition position);
-  ~BannerView();
-  BannerView(const BannerView&) = delete;
-  BannerView& operator=(const BannerView&) = delete;
-
+// What banners and interstitials tell their listeners.
+struct AdEvents {
   Event<> onAdLoaded;
   Event<AdFailedToLoadEventArgs> onAdFailedToLoad;
   Event<> onAdOpening;
   Event<> onAdClosed;
   Event<> onAdLeavingApplication;
+};
+
+// Ads are shared objects, as in the service's own interface: an event in delivery keeps its ad
+// alive even when a handler lets go of it.
+class BannerView : public AdEvents, public std::enable_shared_from_this<BannerView> {
+ public:
+  static std::shared_ptr<BannerView> Create(std::string adUnitId, AdSize size, AdPosition position);
+  ~BannerView();
+  BannerView(const BannerView&) = delete;
+  BannerView& operator=(const BannerView&) = delete;
 
   // A banner that loads shows itself, as the real one does, until hidden.
   void LoadAd(const AdRequest& request);
@@ -92,18 +95,12 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool destroyed_ = false;
 };
 
-class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
+class InterstitialAd : public AdEvents, public std::enable_shared_from_this<InterstitialAd> {
  public:
   static std::shared_ptr<InterstitialAd> Create(std::string adUnitId);
   ~InterstitialAd();
   InterstitialAd(const InterstitialAd&) = delete;
   InterstitialAd& operator=(const InterstitialAd&) = delete;
-
-  Event<> onAdLoaded;
-  Event<AdFailedToLoadEventArgs> onAdFailedToLoad;
-  Event<> onAdOpening;
-  Event<> onAdClosed;
-  Event<> onAdLeavingApplication;
 
   void LoadAd(const AdRequest& request);
   bool IsLoaded() const { return loaded_ && !destroyed_; }
