@@ -269,12 +269,17 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
       const rg::Mat4 frame = r->ShapeToWorld();
       const rg::Vec3 size = r->size;
       switch (r->shape) {
+        // Until the machine meshes have their own geometry, they are drawn as their nearest primitive.
+        case rg::Shape::BevelBox:
+        case rg::Shape::Wedge:
         case rg::Shape::Box:
           DrawMesh(kBox, glm::scale(frame, size), r->color);
           break;
         case rg::Shape::Sphere:
           DrawMesh(kSphere, glm::scale(frame, rg::Vec3(std::max({size.x, size.y, size.z}))), r->color);
           break;
+        case rg::Shape::TaperedCylinder:
+        case rg::Shape::Tube:
         case rg::Shape::Cylinder:
           DrawMesh(kCylinder, glm::scale(frame, size), r->color);
           break;

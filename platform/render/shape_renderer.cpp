@@ -4,9 +4,31 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <utility>
+
 namespace rg {
 
 RG_REGISTER(ShapeRenderer)
+
+namespace {
+constexpr std::pair<Shape, const char*> kShapeNames[] = {
+    {Shape::Box, "box"},           {Shape::Sphere, "sphere"}, {Shape::Capsule, "capsule"},
+    {Shape::Cylinder, "cylinder"}, {Shape::Plane, "plane"},   {Shape::BevelBox, "bevelBox"},
+    {Shape::Wedge, "wedge"},       {Shape::TaperedCylinder, "taperedCylinder"}, {Shape::Tube, "tube"},
+};
+}  // namespace
+
+std::optional<Shape> ShapeFromName(std::string_view name) {
+  for (const auto& [shape, text] : kShapeNames)
+    if (name == text) return shape;
+  return std::nullopt;
+}
+
+const char* ShapeName(Shape shape) {
+  for (const auto& [s, text] : kShapeNames)
+    if (s == shape) return text;
+  return "box";
+}
 
 Mat4 ShapeRenderer::ShapeToWorld() const { return glm::translate(transform().localToWorldMatrix(), center); }
 
