@@ -1,5 +1,6 @@
 #include "content/levels/level_catalog.h"
 
+#include "platform/io/content_root.h"
 #include "platform/io/files.h"
 
 #include <nlohmann/json.hpp>
@@ -163,13 +164,7 @@ LevelDesign ReadLevel(const Json& j, const std::string& where) {
 
 }  // namespace
 
-std::string DefaultCatalogPath() {
-#ifdef RG_CONTENT_DIR
-  return RG_CONTENT_DIR "/levels/levels.json";
-#else
-  return "content/levels/levels.json";
-#endif
-}
+std::string DefaultCatalogPath() { return rg::Content::Path("levels/levels.json"); }
 
 std::optional<LevelCatalog> ParseCatalog(const std::string& text, std::string& error) {
   const Json doc = Json::parse(text, nullptr, false);

@@ -1,5 +1,6 @@
 #include "platform/io/resources.h"
 
+#include "platform/io/content_root.h"
 #include "platform/io/files.h"
 
 #include <fstream>
@@ -8,11 +9,7 @@
 namespace rg::Resources {
 namespace {
 std::string& RootFolder() {
-#ifdef RG_CONTENT_DIR
-  static std::string root = RG_CONTENT_DIR "/resources";
-#else
-  static std::string root = "content/resources";
-#endif
+  static std::string root = Content::Path("resources");
   return root;
 }
 

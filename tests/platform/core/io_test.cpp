@@ -1,4 +1,5 @@
 #include "platform/core/application.h"
+#include "platform/io/content_root.h"
 #include "platform/io/data_dir.h"
 #include "platform/io/files.h"
 #include "platform/io/resources.h"
@@ -82,6 +83,26 @@ TEST(Resources, PathsStayInsideTheResourceFolder) {
   for (const char* bad : {"../secret", "/etc/passwd", "CrossPromotion/../../secret", "", "a//b"})
     EXPECT_FALSE(Resources::LoadText(bad).has_value()) << bad;
   Resources::SetRoot(previous);
+}
+
+TEST(ContentRoot, FoundBesideTheProgramOrWhereTheEnvironmentSays) {
+  const std::string top = testing_support::MakeTempDir("rg-content");
+  const std::string installed = JoinPath(top, "opt/game");
+  ASSERT_TRUE(MakeDirectories(JoinPath(installed, "bin")));
+  ASSERT_TRUE(MakeDirectories(JoinPath(installed, "share/robot-game/levels")));
+  ASSERT_TRUE(WriteFileAtomic(JoinPath(installed, "share/robot-game/levels/levels.json"), "{}"));
+  // A share/robot-game without the level file is not taken for the game's content.
+  ASSERT_TRUE(MakeDirectories(JoinPath(installed, "bin/tools/share/robot-game")));
+  ASSERT_TRUE(MakeDirectories(JoinPath(installed, "bin/tools/deep")));
+
+  const std::string content = JoinPath(installed, "share/robot-game");
+  EXPECT_EQ(Content::Find(JoinPath(installed, "bin"), nullptr), content) << "an installed layout";
+  EXPECT_EQ(Content::Find(JoinPath(installed, "bin/tools/deep"), nullptr), content) << "a program further down";
+  EXPECT_EQ(Content::Find(JoinPath(installed, "bin"), ""), content) << "an empty override is no override";
+  EXPECT_EQ(Content::Find(JoinPath(installed, "bin"), "/somewhere/else"), "/somewhere/else")
+      << "an explicit folder is taken as it is, so that a wrong one is reported, not replaced";
+  EXPECT_EQ(Content::Find(JoinPath(top, "nothing/here"), nullptr), "") << "no content anywhere above";
+  EXPECT_EQ(Content::Find("", nullptr), "");
 }
 
 TEST(Url, OnlyWebAndStoreAddressesAreOpenedAndHeadlessOnlyLogs) {
