@@ -42,7 +42,13 @@ TEST(Sprites, DamagedOrOversizedFilesAreRefusedWithAReason) {
   std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
   std::vector<uint8_t> huge = png;
   huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x00, huge[19] = 0x00;  // width 65536 in the header
-  const std::vector<std::vector<uint8_t>> damaged = {{}, {'n', 'o', 't', ' ', 'p', 'n', 'g'}, truncated, huge};
+  // The chunk after the header claims a gigabyte: the decoder would grow its buffer to that first.
+  std::vector<uint8_t> longChunk = png;
+  longChunk[33] = 0x40, longChunk[34] = 0x00, longChunk[35] = 0x00, longChunk[36] = 0x00;
+  // Another format under a PNG's name: the decoder's reader of it runs past this one's buffer.
+  const std::string ppm = "P6 1125  6 1125  55\n\1\2\3";
+  const std::vector<std::vector<uint8_t>> damaged = {
+      {}, {'n', 'o', 't', ' ', 'p', 'n', 'g'}, truncated, huge, longChunk, std::vector<uint8_t>(ppm.begin(), ppm.end())};
   for (const auto& file : damaged) {
     std::string error;
     EXPECT_FALSE(Sprite::Decode("bad", file, &error));
