@@ -29,6 +29,10 @@ void ResetProgress() {
 // Nothing the player earned may vanish without a trace: the unreadable file is set aside
 // before the new game replaces it.
 void KeepDamagedFile(const std::string& path, const std::string& reason) {
+  if (!rg::DataDir::Ensure()) {  // another game's folder: not ours to move things in
+    rg::Log::Error("The save file cannot be read (" + reason + "); it is left as it is");
+    return;
+  }
   const std::string kept = Orv_SaveLoad::GetDamagedSavePath();
   std::string error;
   if (rg::RenameFile(path, kept, &error))
@@ -104,5 +108,6 @@ void Orv_SaveLoad::LoadProgress() {
 void Orv_SaveLoad::DeleteProgress() {
   const std::string path = GetSavePath();
   std::string error;
+  if (!rg::DataDir::Ensure()) return;  // a folder this game may not write keeps its file
   if (rg::FileExists(path) && !rg::RemoveFile(path, &error)) rg::Log::Error("The save file cannot be deleted: " + error);
 }
