@@ -78,10 +78,7 @@ void Orv_SaveLoad::SaveProgress() {
   record.hashOfSaveData = CurrentDigest();
   const std::string path = GetSavePath();
   std::string error;
-  if (!rg::DataDir::Ensure()) {
-    rg::Log::Error("Progress not saved to " + path + ": the data folder is not usable");
-    return;
-  }
+  if (!rg::DataDir::Ensure()) return;  // the folder said why, once; the game plays on without saving
   if (!rg::WriteFileAtomic(path, record.ToJson(), &error)) rg::Log::Error("Progress not saved: " + error);
 }
 
