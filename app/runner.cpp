@@ -2,6 +2,7 @@
 
 #include "app/content_check.h"
 #include "app/dump.h"
+#include "app/last_resort.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/window/window.h"
@@ -242,7 +243,6 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
         error = "no scene named " + command.name;
         return false;
       }
-      Note(command);
       engine_.scenes().LoadScene(command.name);
       return true;
     case CommandKind::Dump:
@@ -270,6 +270,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
     size_t next = 0;
     while (engine_.time().frameCount < replay->endFrame && !engine_.QuitRequested()) {
       for (; next < replay->events.size() && replay->events[next].frame <= engine_.time().frameCount; ++next) {
+        NoteInput("replay:" + std::to_string(next + 1) + ": " + replay->events[next].command);
         ScriptError parseError{};
         auto command = ParseLine(replay->events[next].command, static_cast<int>(next) + 1, parseError);
         std::string error = parseError.reason;
@@ -282,6 +283,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
     }
   } else if (!options_.script.empty()) {
     for (const ScriptCommand& command : commands) {
+      NoteInput("script:" + std::to_string(command.line) + ": " + command.text);
       std::string error;
       if (!Execute(command, error)) {
         std::fprintf(stderr, "%s\n", ScriptError{command.line, error}.Format().c_str());
@@ -306,6 +308,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
                 engine_.time().frameCount, engine_.time().time, engine_.scenes().ActiveSceneName().c_str());
   rg::Log::Info(summary);
 
+  NoteInput("the end of the run");
   if (!options_.record.empty()) {
     recording_.endFrame = engine_.time().frameCount;
     recording_.options = options_;
@@ -340,6 +343,7 @@ int Run(const Options& given) {
   Options options = given;
   Recording replay;
   if (!options.replay.empty()) {
+    NoteInput("the recording " + options.replay);
     std::string error;
     if (!ReadRecording(options.replay, replay, error)) {
       std::fprintf(stderr, "robot-game: cannot replay %s: %s\n", options.replay.c_str(), error.c_str());
@@ -349,6 +353,7 @@ int Run(const Options& given) {
   }
   std::vector<ScriptCommand> commands;
   if (!options.script.empty() && options.replay.empty()) {
+    NoteInput("the script " + options.script);
     std::string readError;
     auto text = rg::ReadTextFile(options.script, &readError);
     if (!text) {
@@ -363,6 +368,18 @@ int Run(const Options& given) {
     }
     commands = std::move(*parsed);
   }
+  if (!options.record.empty()) {
+    // A recording holds input only; a scene load in it would not be a session a player had.
+    for (const ScriptCommand& command : commands)
+      if (command.kind == CommandKind::Scene) {
+        std::fprintf(stderr, "%s\n",
+                     ScriptError{command.line, "a recorded session takes input only; '" + command.text +
+                                                   "' cannot be recorded (start it with --scene)"}
+                         .Format()
+                         .c_str());
+        return 2;
+      }
+  }
 
   if (!options.logFile.empty() && !rg::Log::SetFile(options.logFile)) return 1;
   if (!options.replay.empty() && options.dataDir.empty()) {
@@ -375,8 +392,14 @@ int Run(const Options& given) {
     options.dataDir = folder;
   }
   if (!options.dataDir.empty()) rg::DataDir::SetPath(options.dataDir);
+  NoteInput("the data folder " + rg::DataDir::Path());
   if (!options.replay.empty()) {
     std::string error;
+    if (!rg::DataDir::Ensure()) {
+      std::fprintf(stderr, "robot-game: cannot prepare the replay's data folder %s (see the log)\n",
+                   rg::DataDir::Path().c_str());
+      return 1;
+    }
     if (!RestoreDataFiles(replay, rg::DataDir::Path(), error)) {
       std::fprintf(stderr, "robot-game: cannot prepare the replay's data folder: %s\n", error.c_str());
       return 1;
@@ -419,6 +442,9 @@ int Run(const Options& given) {
     }
   }
   rg::Application::SetHeadless(!window);
+  // The hold on the data folder is taken before anything is read from it: a second game on the
+  // same folder says so now and plays without saving.
+  rg::DataDir::Ensure();
 
   Session session(options, std::move(window));
   return session.Run(commands, options.replay.empty() ? nullptr : &replay);

@@ -1,8 +1,11 @@
 #include "app/script.h"
 
+#include "app/options.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -79,11 +82,12 @@ std::optional<ScriptCommand> ParseLine(const std::string& rawLine, int lineNumbe
   c.text = line.substr(line.find_first_not_of(" \t"));
   switch (c.kind) {
     case CommandKind::Wait:
-      if (!ParseDouble(words[1], c.number) || c.number < 0) return fail("bad number of seconds '" + words[1] + "'");
+      if (!ParseDouble(words[1], c.number) || c.number < 0 || c.number > kMaxSeconds)
+        return fail("bad number of seconds '" + words[1] + "' (at most " + std::to_string(static_cast<long>(kMaxSeconds)) + ")");
       break;
     case CommandKind::Frames:
-      if (!ParseDouble(words[1], c.number) || c.number < 0 || c.number != std::floor(c.number) || c.number > 1e8)
-        return fail("bad number of frames '" + words[1] + "'");
+      if (!ParseDouble(words[1], c.number) || c.number < 0 || c.number != std::floor(c.number) || c.number > kMaxFrames)
+        return fail("bad number of frames '" + words[1] + "' (at most " + std::to_string(kMaxFrames) + ")");
       break;
     case CommandKind::Click:
       c.path = words[1];
@@ -122,9 +126,17 @@ std::optional<ScriptCommand> ParseLine(const std::string& rawLine, int lineNumbe
 
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error) {
   std::vector<ScriptCommand> commands;
-  std::istringstream in(text);
+  // A script written on any system: lines end in "\n", "\r\n" or a lone "\r", and an editor
+  // may put a byte order mark in front.
+  std::string_view rest(text);
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
   int lineNumber = 0;
-  for (std::string line; std::getline(in, line);) {
+  while (!rest.empty()) {
+    const size_t end = rest.find_first_of("\r\n");
+    const std::string line(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    if (rest.substr(0, 2) == "\r\n") rest.remove_prefix(2);
+    else if (!rest.empty()) rest.remove_prefix(1);
     ++lineNumber;
     error = {0, {}};
     auto command = ParseLine(line, lineNumber, error);
@@ -132,6 +144,25 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
     else if (error.line != 0) return std::nullopt;
   }
   return commands;
+}
+
+bool IsInput(CommandKind kind) {
+  switch (kind) {
+    case CommandKind::Click:
+    case CommandKind::Toggle:
+    case CommandKind::Axis:
+    case CommandKind::Press:
+    case CommandKind::Release:
+    case CommandKind::Key:
+    case CommandKind::Send:
+      return true;
+    case CommandKind::Wait:
+    case CommandKind::Frames:
+    case CommandKind::Scene:
+    case CommandKind::Dump:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace app

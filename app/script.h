@@ -43,6 +43,9 @@ struct ScriptError {
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error);
 // A message argument as written: an integer, a decimal number, true/false, or else text.
 rg::Arg ParseArgument(const std::string& text);
+// What a player or a device could have done: the commands a recording may hold. Waits, scene
+// loads and dumps are the runner's own; a recording that held a dump could write files anywhere.
+bool IsInput(CommandKind kind);
 // One line (without its line number); used by replays, which store lines as they ran.
 std::optional<ScriptCommand> ParseLine(const std::string& line, int lineNumber, ScriptError& error);
 

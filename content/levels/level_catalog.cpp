@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace content {
@@ -21,9 +24,14 @@ const Json& Member(const Json& object, const char* key, const std::string& where
   return object.at(key);
 }
 
+// Every number of a level becomes a float: one that is not finite as a float (1e39, for
+// example) would put the world at infinity.
 float Number(const Json& value, const std::string& where) {
   if (!value.is_number()) throw BadValue(where + ": expected a number");
-  return value.get<float>();
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+    throw BadValue(where + ": " + value.dump() + " is not a finite number");
+  return static_cast<float>(number);
 }
 
 int Integer(const Json& value, const std::string& where, int lo, int hi) {
@@ -87,7 +95,10 @@ std::vector<EnemyDesign> Enemies(const Json& world, const std::string& where) {
     enemy.spawn.position = Vector(Member(list[i], "position", at), at + "position");
     enemy.spawn.yaw = OptionalYaw(list[i], at);
     if (list[i].contains("hp")) enemy.hp = Integer(list[i].at("hp"), at + "hp", 1, 100000);
-    if (list[i].contains("attackRange")) enemy.attackRange = Number(list[i].at("attackRange"), at + "attackRange");
+    if (list[i].contains("attackRange")) {
+      enemy.attackRange = Number(list[i].at("attackRange"), at + "attackRange");
+      if (enemy.attackRange < 0) throw BadValue(at + "attackRange: must be 0 or more");
+    }
     if (enemy.kind != EnemyDesign::Kind::Target) {
       const Json& route = Member(list[i], "route", at);
       if (!route.is_array() || route.empty()) throw BadValue(at + "route: expected a list of points");
@@ -108,6 +119,9 @@ LevelDesign ReadLevel(const Json& j, const std::string& where) {
   level.isTimeBased = Flag(Member(j, "isTimeBased", where), where + "isTimeBased");
   level.minutes = Integer(Member(j, "minutes", where), where + "minutes", 0, 600);
   level.seconds = Integer(Member(j, "seconds", where), where + "seconds", 0, 59);
+  // A countdown of 0:00 would count below zero and never end the level.
+  if (level.isTimeBased && level.minutes == 0 && level.seconds == 0)
+    throw BadValue(where + "seconds: a timed level needs at least 1 second");
   level.briefing = Text(Member(j, "briefing", where), where + "briefing");
   const Json& objectives = Member(j, "objectives", where);
   if (!objectives.is_array()) throw BadValue(where + "objectives: expected a list");
@@ -155,6 +169,7 @@ LevelDesign ReadLevel(const Json& j, const std::string& where) {
     const Json& size = Member(world.at("ground"), "size", w + "ground.");
     if (!size.is_array() || size.size() != 2) throw BadValue(w + "ground.size: expected 2 numbers");
     level.groundSize = {Number(size[0], w + "ground.size"), Number(size[1], w + "ground.size")};
+    if (level.groundSize.x <= 0 || level.groundSize.y <= 0) throw BadValue(w + "ground.size: must be above 0");
   }
   level.buildings = Boxes(world, "buildings", w);
   level.obstacles = Boxes(world, "obstacles", w);
@@ -184,6 +199,17 @@ std::optional<LevelCatalog> ParseCatalog(const std::string& text, std::string& e
     error = std::string("levels.json: ") + bad.what();
     return std::nullopt;
   }
+}
+
+std::vector<std::string> WinningFaults(const LevelDesign& level) {
+  std::vector<std::string> faults;
+  // Each enemy destroyed completes one objective without a finish point: a guarded level.
+  const auto byReport = std::count_if(level.finishPoints.begin(), level.finishPoints.end(),
+                                      [](const std::optional<Box>& point) { return !point.has_value(); });
+  if (byReport > 0 && level.enemies.empty())
+    faults.push_back("the level is guarded (" + std::to_string(byReport) +
+                     " objectives without a finish point) but has no enemies to destroy: it cannot be won");
+  return faults;
 }
 
 std::optional<LevelCatalog> LoadCatalog(const std::string& path, std::string& error) {

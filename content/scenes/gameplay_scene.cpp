@@ -19,6 +19,7 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/gameplay/typing.h"
 #include "game/menus/orv_store.h"
+#include "game/world/kill_floor.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -31,11 +32,18 @@ namespace {
 constexpr int kCharacters = 5;
 constexpr int kVehicles = 3;
 constexpr int kBuildingLayer = 15;  // the wall-climber's probe looks for walls on this layer
+// The loss reasons, by index: the controller's States.
+constexpr int kFellReason = 1;
+// The walls at the edge of every level's ground: higher than a robot jumps, and thick enough
+// that no step of a speeding car passes through them.
+constexpr float kBoundHeight = 6.0f;
+constexpr float kBoundThickness = 2.0f;
 
 // What the world looks like in the window.
 constexpr rg::Vec4 kGroundColor{0.42f, 0.52f, 0.36f, 1.0f};
 constexpr rg::Vec4 kBuildingColor{0.56f, 0.57f, 0.6f, 1.0f};
 constexpr rg::Vec4 kObstacleColor{0.5f, 0.33f, 0.18f, 1.0f};
+constexpr rg::Vec4 kBoundColor{0.3f, 0.31f, 0.34f, 1.0f};
 constexpr rg::Vec4 kFinishColor{1.0f, 0.85f, 0.1f, 0.45f};  // a see-through beacon
 constexpr rg::Vec4 kItemColor{0.75f, 0.6f, 0.3f, 1.0f};
 constexpr rg::Vec4 kRobotColor{0.85f, 0.45f, 0.12f, 1.0f};
@@ -56,6 +64,7 @@ class GameplayBuilder {
     c_->GameLooseDelay = 1.5f;
     c_->ReasonBased = true;
     c_->States.push_back({nullptr, "Mission failed"});
+    c_->States.push_back({nullptr, "Fell off the world"});  // kFellReason
     BuildInterface();
     BuildSound();
     BuildLevels();
@@ -72,6 +81,7 @@ class GameplayBuilder {
     }
     BuildVehicleForms(engine_, *c_);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
+    engine_.CreateObject("KillFloor")->AddComponent<KillFloor>()->fallReason = kFellReason;
     AddAdManager(engine_);
   }
 
@@ -280,6 +290,24 @@ class GameplayBuilder {
     return object;
   }
 
+  // A wall along every edge of the ground, outside it. Rays pass them (the camera, the guns and
+  // the climber's probe look through), bodies do not.
+  void BuildBounds(rg::Transform& w, const rg::Vec2& ground) {
+    const float t = kBoundThickness;
+    const float x = ground.x * 0.5f + t * 0.5f, z = ground.y * 0.5f + t * 0.5f;
+    const rg::Vec3 alongX{ground.x + 2.0f * t, kBoundHeight, t}, alongZ{t, kBoundHeight, ground.y + 2.0f * t};
+    const struct {
+      const char* name;
+      rg::Vec3 position;
+      rg::Vec3 size;
+    } walls[] = {{"BoundNorth", {0.0f, 0.0f, z}, alongX},
+                 {"BoundSouth", {0.0f, 0.0f, -z}, alongX},
+                 {"BoundEast", {x, 0.0f, 0.0f}, alongZ},
+                 {"BoundWest", {-x, 0.0f, 0.0f}, alongZ}};
+    for (const auto& wall : walls)
+      SolidBox(wall.name, w, Box{wall.position, wall.size, 0.0f}, kBoundColor)->SetLayer(rg::Physics::kIgnoreRaycastLayer);
+  }
+
   void BuildLevel(int number, const LevelDesign& design) {
     const std::string n = std::to_string(number);
     Level_Data level;
@@ -293,6 +321,7 @@ class GameplayBuilder {
     floor->SetSize({design.groundSize.x, 1.0f, design.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
     Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    BuildBounds(w, design.groundSize);
     for (size_t i = 0; i < design.buildings.size(); ++i) {
       rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], kBuildingColor);
       building->SetTag("Building");

@@ -260,7 +260,7 @@ void AdManager::RewardPlayer() {
     rg::Log::Error("A rewarded video was watched but no progress is loaded: the coins cannot be paid");
     return;
   }
-  SaveData::Instance->Coins += kRewardCoins;
+  SaveData::Instance->Coins = rg::SaturatingAdd(SaveData::Instance->Coins, kRewardCoins);
   if (Orv_PlayerSelection* screen = Orv_PlayerSelection::Instance()) screen->UpdateCoins();
 }
 

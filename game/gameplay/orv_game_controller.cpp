@@ -343,8 +343,8 @@ void Orv_GameController::UpDateCoins(int value) {
     return;
   }
   if (calNow) {
-    SaveData::Instance->Coins += value;
-    SaveData::Instance->LeaderPoints += value;
+    SaveData::Instance->Coins = rg::SaturatingAdd(SaveData::Instance->Coins, value);
+    SaveData::Instance->LeaderPoints = rg::SaturatingAdd(SaveData::Instance->LeaderPoints, value);
     calNow = false;
   }
   Orv_SaveLoad::SaveProgress();

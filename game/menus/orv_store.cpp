@@ -41,7 +41,7 @@ void PayVideo() {
     rg::Log::Error("Video reward not paid: progress has not been loaded");
     return;
   }
-  SaveData::Instance->Coins += StoreGamePlay::kVideoCoins;
+  SaveData::Instance->Coins = rg::SaturatingAdd(SaveData::Instance->Coins, StoreGamePlay::kVideoCoins);
   Orv_SaveLoad::SaveProgress();
 }
 

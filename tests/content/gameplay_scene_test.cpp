@@ -4,6 +4,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
+#include "platform/input/virtual_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -220,6 +221,62 @@ TEST(GameplayScene, TheRefillHealsACharacterWithoutAVehicleToo) {
     EXPECT_FLOAT_EQ(health->currentHealth(), 100.0f);
     EXPECT_EQ(SaveData::Instance->Coins, 500);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameplayScene, NoLevelCanBeWalkedOffItsEdge) {
+  GameplayScene world(1);
+  Engine& engine = world.engine();
+  GameObject* body = engine.Find("/PlayerBody1");
+  ASSERT_TRUE(body);
+  for (const char* wall : {"/Level1/BoundNorth", "/Level1/BoundSouth", "/Level1/BoundEast", "/Level1/BoundWest"})
+    EXPECT_TRUE(engine.FindByPath(wall)) << wall;
+  // Level 1's ground reaches 42.5 units out; the robot starts near the eastern edge, facing it,
+  // and walks on for half a minute.
+  const float edge = 42.5f;
+  body->transform().SetPosition({edge - 6.0f, 0.05f, 0.0f});
+  body->transform().SetRotation(Euler(0.0f, 90.0f, 0.0f));
+  world.Frames(2);
+  VirtualInput::SetAxis("Vertical", 1.0f);
+  world.Seconds(30.0);
+  VirtualInput::SetAxis("Vertical", 0.0f);
+  const Vec3 at = body->transform().position();
+  EXPECT_GT(at.x, edge - 3.0f) << "it walked to the edge";
+  EXPECT_LT(at.x, edge) << "and stopped there";
+  EXPECT_GT(at.y, -1.0f) << "standing on the ground, not falling";
+  EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+}
+
+TEST(GameplayScene, WhateverFallsBelowTheWorldIsGoneAndAFallingPlayerLoses) {
+  GameplayScene world(4);
+  Engine& engine = world.engine();
+  GameObject* body = engine.Find("/PlayerBody1");
+  GameObject* target = engine.FindByPath("/Level4/Target1");
+  GameObject* crate = engine.FindByPath("/Level4/SupplyCrate1");
+  ASSERT_TRUE(body && target);
+  const int objectives = GameManager::Instance().Objectives;
+
+  // An enemy thrown below counts as destroyed; a loose crate is simply gone.
+  target->transform().SetPosition({0.0f, -80.0f, 0.0f});
+  if (crate) crate->transform().SetPosition({0.0f, -80.0f, 0.0f});
+  world.Seconds(0.5);
+  EXPECT_EQ(GameManager::Instance().Objectives, objectives - 1);
+  EXPECT_FALSE(engine.FindByPath("/Level4/Target1"));
+  EXPECT_FALSE(engine.FindByPath("/Level4/SupplyCrate1"));
+  EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+
+  body->transform().SetPosition({0.0f, -80.0f, 0.0f});
+  world.Seconds(0.5);
+  EXPECT_EQ(GameManager::Instance().GameStatus, std::optional<std::string>("Loose"));
+  EXPECT_EQ(world.log().Count("The player fell off the world"), 1);
+  EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << "the fall is a reason the level knows: " << world.log().Joined();
+  world.Seconds(3.0);
+  EXPECT_TRUE(engine.FindByPath("/Canvas/LevelFailed")->activeInHierarchy());
+  EXPECT_GT(body->transform().position().y, -90.0f) << "held where it fell past the floor";
+  EXPECT_EQ(world.log().Count("The player fell off the world"), 1) << "one loss";
 }
 
 }  // namespace
