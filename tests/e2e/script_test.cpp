@@ -46,4 +46,18 @@ TEST_F(Scripts, AMessageThatLoadsASceneCompletesTheLoad) {
   }
 }
 
+// The View button carries a plain button and the aim toggle: a press reaches both, and the
+// camera switches to the free orbit and back.
+TEST_F(Scripts, TheViewButtonSwitchesTheCameraWhenPressed) {
+  const auto run = PlayLevel(1,
+                             "wait 4.1\n"
+                             "click /Canvas/StartingPanel/SkipBtn\n"
+                             "click /Canvas/RobotControls/AimBtn\n"
+                             "dump " + File("aim.json") + "\n"
+                             "click /Canvas/RobotControls/AimBtn\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Read("aim.json")["game"]["FollowCameraStart"], true) << "the press did not reach the aim toggle";
+  EXPECT_EQ(Dump()["game"]["FollowCameraStart"], false);
+}
+
 }  // namespace
