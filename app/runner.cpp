@@ -19,6 +19,8 @@
 #include "platform/io/files.h"
 #include "platform/ui/ui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -73,6 +75,9 @@ class Session {
   void UseSoundDevice();
   bool Execute(const ScriptCommand& command, std::string& error);
   bool Press(const ScriptCommand& command, std::string& error);
+  void Gesture(const ScriptCommand& command);
+  rg::Vec2 ScreenPoint(double x, double y);
+  int GestureFrames(double seconds) const;
   void Frames(long frames);
   void Seconds(double seconds);
   void ReportOutcome() const;
@@ -186,6 +191,73 @@ bool Session::Press(const ScriptCommand& command, std::string& error) {
   return true;
 }
 
+// A script's point (pixels of a 1280 x 720 screen from the top left) on the game's screen.
+rg::Vec2 Session::ScreenPoint(double x, double y) {
+  const rg::Vec2 screen = engine_.System<rg::UISystem>().screenSize();
+  return {static_cast<float>(x / kScriptScreenWidth) * screen.x,
+          static_cast<float>(1.0 - y / kScriptScreenHeight) * screen.y};
+}
+
+// The frames a gesture of `seconds` moves over, one step each: at least one.
+int Session::GestureFrames(double seconds) const {
+  return std::max(1, static_cast<int>(std::lround(seconds * options_.fps)));
+}
+
+// Drags, wheel turns and pinches go in as the window's mouse and touches do: events queued on
+// the input system, a step of movement each frame.
+void Session::Gesture(const ScriptCommand& command) {
+  const std::vector<double>& n = command.numbers;
+  switch (command.kind) {
+    case CommandKind::Drag: {
+      const rg::Vec2 from = ScreenPoint(n[0], n[1]);
+      const rg::Vec2 to = ScreenPoint(n[2], n[3]);
+      input().Queue(rg::InputEvent::Pointer(from));
+      input().Queue(rg::InputEvent::Mouse(0, true));
+      Frames(1);
+      const int steps = GestureFrames(n[4]);
+      for (int i = 1; i <= steps; ++i) {
+        input().Queue(rg::InputEvent::Pointer(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps))));
+        Frames(1);
+      }
+      input().Queue(rg::InputEvent::Mouse(0, false));
+      Frames(1);
+      return;
+    }
+    case CommandKind::Wheel:
+      if (n.size() == 3) input().Queue(rg::InputEvent::Pointer(ScreenPoint(n[1], n[2])));
+      input().Queue(rg::InputEvent::Wheel(static_cast<float>(n[0])));
+      Frames(1);
+      return;
+    case CommandKind::Pinch: {
+      // Two fingers level with the centre, moving apart (or together) symmetrically.
+      const rg::Vec2 centre = ScreenPoint(n[0], n[1]);
+      const float scale = engine_.System<rg::UISystem>().screenSize().x / static_cast<float>(kScriptScreenWidth);
+      auto finger = [&](int id, float spread, bool down) {
+        const rg::Vec2 at = centre + rg::Vec2((id == 0 ? -0.5f : 0.5f) * spread * scale, 0.0f);
+        input().Queue(down ? rg::InputEvent::TouchDown(id, at) : rg::InputEvent::TouchMove(id, at));
+      };
+      const float from = static_cast<float>(n[2]);
+      const float to = static_cast<float>(n[3]);
+      for (int id : {0, 1}) finger(id, from, true);
+      Frames(1);
+      const int steps = GestureFrames(n[4]);
+      for (int i = 1; i <= steps; ++i) {
+        const float spread = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+        for (int id : {0, 1}) finger(id, spread, false);
+        Frames(1);
+      }
+      for (int id : {0, 1}) {
+        const rg::Vec2 at = centre + rg::Vec2((id == 0 ? -0.5f : 0.5f) * to * scale, 0.0f);
+        input().Queue(rg::InputEvent::TouchUp(id, at));
+      }
+      Frames(1);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 bool Session::Execute(const ScriptCommand& command, std::string& error) {
   if (command.kind != CommandKind::Wait && command.kind != CommandKind::Frames)
     rg::Log::Info("script: " + command.text);
@@ -247,6 +319,12 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
       return true;
     case CommandKind::Dump:
       return WriteDump(engine_, command.name, error);
+    case CommandKind::Drag:
+    case CommandKind::Wheel:
+    case CommandKind::Pinch:
+      Note(command);
+      Gesture(command);
+      return true;
   }
   return true;
 }
