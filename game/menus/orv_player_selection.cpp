@@ -54,9 +54,7 @@ void Orv_PlayerSelection::Start() {
 
 void Orv_PlayerSelection::Update() {
   scene_loading::ShowProgress(async, Selection_UI.FillBar);
-  // Held, not pressed: the phone reports the key in every frame it is down.
-  if (rg::Application::platform() == rg::RuntimePlatform::Android && rg::Input::GetKey(rg::KeyCode::Escape))
-    rg::SetActive(ExitDialogue, true);
+  if (scene_loading::BackKeyPressed()) rg::SetActive(ExitDialogue, true);
 }
 
 void Orv_PlayerSelection::InitializeGame() { session::InitializeGame(); }

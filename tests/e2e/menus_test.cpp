@@ -75,6 +75,20 @@ TEST_F(FrontEnd, TheBackKeyOpensTheExitDialogueOnAPhoneOnly) {
   EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
 }
 
+TEST_F(FrontEnd, OnePressOfTheBackKeyOnTheMapReturnsToTheMenuAndActsNoFurther) {
+  // Held for a second: the menu it returns to must not take the same press as its own.
+  const auto run = Play("frames 2\nkey Escape down\nwait 1\ndump " + File("held.json") +
+                            "\nkey Escape up\nframes 3\n",
+                        {"--scene", "LevelSelection", "--platform", "android"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"held.json", "dump.json"}) {
+    SCOPED_TRACE(name);
+    const Json dump = Read(name);
+    EXPECT_EQ(dump["scene"], "MainMenu");
+    EXPECT_FALSE(Shown(dump, "/Canvas/ExitDialogue"));
+  }
+}
+
 TEST_F(FrontEnd, TheMenusLinksOpenTheStudiosPagesAndThePromotedGame) {
   const auto run = Play("frames 2\n"
                         "click /Canvas/PrivacyBtn\n"
