@@ -164,9 +164,9 @@ class GameplayBuilder {
 
     rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
     auto* storeSwitch = storePanel->AddComponent<PanelSwitch>();
-    kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
+    kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 190.0f}, {600.0f, 80.0f}, 54);
     rg::Button* closeStore =
-        kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -150.0f});
+        kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f});
     OnClick(closeStore, *c_, "ResumeGame");
     OnClick(closeStore, *storeSwitch, "Hide");
     BuildStore(*storePanel, *ui.TotalCoins.Get());
@@ -218,11 +218,12 @@ class GameplayBuilder {
     rg::Transform& p = panel.transform();
     auto* manager = panel.AddComponent<Orv_StoreManager>();
     auto* video = panel.AddComponent<StoreGamePlay>();
-    kit::Label(engine_, "CoinsCaption", p, "Coins", {0.5f, 0.5f}, {-90.0f, 100.0f}, {160.0f, 50.0f}, 30);
-    manager->Coins = kit::Label(engine_, "Coins", p, "0", {0.5f, 0.5f}, {60.0f, 100.0f}, {160.0f, 50.0f}, 30);
+    kit::Label(engine_, "CoinsCaption", p, "Coins", {0.5f, 0.5f}, {-90.0f, 125.0f}, {160.0f, 50.0f}, 30);
+    manager->Coins = kit::Label(engine_, "Coins", p, "0", {0.5f, 0.5f}, {60.0f, 125.0f}, {160.0f, 50.0f}, 30);
+    manager->Message = kit::Label(engine_, "Message", p, "", {0.5f, 0.5f}, {0.0f, 70.0f}, {760.0f, 40.0f}, 26);
     video->TotalcashText = manager->Coins;
     video->TotalCashTxtGamePlay = &hudCoins;
-    OnClick(kit::MakeButton(engine_, "VideoBtn", p, "Watch a video: +1000", {0.5f, 0.5f}, {0.0f, -60.0f},
+    OnClick(kit::MakeButton(engine_, "VideoBtn", p, "Watch a video: +1000", {0.5f, 0.5f}, {0.0f, -80.0f},
                             {360.0f, 64.0f}),
             *video, "RewardedVideo");
     const struct {
@@ -234,14 +235,15 @@ class GameplayBuilder {
                  {"RocketPack", "Rocket pack", 2500, {0.9f, 0.35f, 0.2f, 1.0f}}};
     float x = -200.0f;
     for (const auto& item : items) {
-      rg::GameObject* box = kit::Box(engine_, item.object, p, {0.5f, 0.5f}, {x, 20.0f}, {360.0f, 70.0f});
+      rg::GameObject* box = kit::Box(engine_, item.object, p, {0.5f, 0.5f}, {x, 0.0f}, {360.0f, 70.0f});
       box->AddComponent<rg::Image>()->SetColor(kit::kPanel);
       auto* button = box->AddComponent<rg::Button>();
       kit::Box(engine_, "Icon", box->transform(), {0.0f, 0.5f}, {40.0f, 0.0f}, {56.0f, 56.0f})
           ->AddComponent<rg::Image>()
           ->raycastTarget = false;
-      kit::Label(engine_, "Name", box->transform(), "", {0.5f, 0.5f}, {10.0f, 0.0f}, {200.0f, 60.0f}, 24);
-      kit::Label(engine_, "Price", box->transform(), "", {1.0f, 0.5f}, {-50.0f, 0.0f}, {90.0f, 60.0f}, 24);
+      // Icon, name and price side by side, each in a stretch of the item of its own.
+      kit::Label(engine_, "Name", box->transform(), "", {0.0f, 0.5f}, {104.0f, 0.0f}, {150.0f, 60.0f}, 22);
+      kit::Label(engine_, "Price", box->transform(), "", {1.0f, 0.5f}, {-10.0f, 0.0f}, {90.0f, 60.0f}, 24);
       const uint8_t r = static_cast<uint8_t>(item.colour.r * 255), g = static_cast<uint8_t>(item.colour.g * 255),
                     b = static_cast<uint8_t>(item.colour.b * 255);
       manager->VirtualItems.push_back(

@@ -101,7 +101,7 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
   c.stomp = CallButton(engine, "StompBtn", group, "Stomp", {-110.0f, 110.0f}, {120.0f, 120.0f}, robots, "Stomping");
   c.stomp2 = CallButton(engine, "Stomp2Btn", group, "Quake", {-110.0f, 250.0f}, {120.0f, 120.0f}, robots, "StompHit2");
   c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
-  // Nothing in the game sells the bazooka yet: the control waits for the setting that would.
+  // The in-level store's rocket pack turns the setting on that shows this control in aim mode.
   c.missile = &kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f})
                    ->gameObject();
   c.missile->SetActive(false);

@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/listener.h"
 #include "platform/core/engine.h"
+#include "platform/packages/rate/rate_popup.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 
@@ -283,6 +284,8 @@ rg::Routine Orv_GameController::OnLevelStatus() {
     co_await rg::WaitForSeconds(GameLooseDelay);
   } else {
     UpdateLevel();
+    // A won level is a good moment to ask for a rating, counted towards the pop-up's rule.
+    rg::rate::RegisterEvent();
     co_await rg::WaitForSeconds(GameWinDelay);
   }
   const Game_Dialogues& ui = Game_Elements;

@@ -48,15 +48,16 @@ class TypeInfo {
 
 namespace detail {
 
+// What an operation returns is of no use to a caller by name, and is dropped.
 template <class>
 struct MemberTraits;
-template <class C>
-struct MemberTraits<void (C::*)()> {
+template <class C, class R>
+struct MemberTraits<R (C::*)()> {
   using Class = C;
   using Param = void;
 };
-template <class C, class P>
-struct MemberTraits<void (C::*)(P)> {
+template <class C, class R, class P>
+struct MemberTraits<R (C::*)(P)> {
   using Class = C;
   using Param = std::remove_cvref_t<P>;
 };
