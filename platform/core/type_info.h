@@ -37,7 +37,11 @@ class TypeInfo {
   // Looks the operation up in this class and then in its bases.
   const MethodInfo* FindMethod(std::string_view name) const;
   const std::vector<MethodInfo>& Methods() const { return methods_; }
-  bool IsA(const TypeInfo& other) const;
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base_)
+      if (t == &other) return true;
+    return false;
+  }
 
  private:
   std::string_view name_;
