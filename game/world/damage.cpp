@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
+#include "platform/render/shape_renderer.h"
 
 RG_REGISTER(DamageBase)
 RG_REGISTER(Damage, RG_METHOD(Active))
@@ -95,6 +96,7 @@ void ChainDamage::Start() {
 void DamageManager::ApplyDamage(int damage) {
   if (HP < 0) return;
   world::PlayOneOf(HitSound, transform().position());
+  rg::ShapeRenderer::FlashHit(gameObject());
   HP -= damage;
   if (HP > 0) return;
   if (const rg::GameObject* effect = Effect.Get()) world::Spawn(*effect, transform().position(), transform().rotation());
