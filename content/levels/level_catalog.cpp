@@ -1,60 +1,14 @@
 #include "content/levels/level_catalog.h"
 
+#include "content/levels/json_reading.h"
 #include "platform/io/content_root.h"
 #include "platform/io/files.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <stdexcept>
 
 namespace content {
 namespace {
-using Json = nlohmann::json;
-
-// A reading error that knows where it happened.
-struct BadValue : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-const Json& Member(const Json& object, const char* key, const std::string& where) {
-  if (!object.is_object() || !object.contains(key)) throw BadValue(where + key + ": missing");
-  return object.at(key);
-}
-
-// Every number of a level becomes a float: one that is not finite as a float (1e39, for
-// example) would put the world at infinity.
-float Number(const Json& value, const std::string& where) {
-  if (!value.is_number()) throw BadValue(where + ": expected a number");
-  const double number = value.get<double>();
-  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
-    throw BadValue(where + ": " + value.dump() + " is not a finite number");
-  return static_cast<float>(number);
-}
-
-int Integer(const Json& value, const std::string& where, int lo, int hi) {
-  if (!value.is_number_integer()) throw BadValue(where + ": expected a whole number");
-  const long long v = value.get<long long>();
-  if (v < lo || v > hi) throw BadValue(where + ": must be from " + std::to_string(lo) + " to " + std::to_string(hi));
-  return static_cast<int>(v);
-}
-
-bool Flag(const Json& value, const std::string& where) {
-  if (!value.is_boolean()) throw BadValue(where + ": expected true or false");
-  return value.get<bool>();
-}
-
-std::string Text(const Json& value, const std::string& where) {
-  if (!value.is_string()) throw BadValue(where + ": expected text");
-  return value.get<std::string>();
-}
-
-rg::Vec3 Vector(const Json& value, const std::string& where) {
-  if (!value.is_array() || value.size() != 3) throw BadValue(where + ": expected 3 numbers");
-  return {Number(value[0], where), Number(value[1], where), Number(value[2], where)};
-}
+using namespace json;
 
 float OptionalYaw(const Json& object, const std::string& where) {
   return object.contains("yaw") ? Number(object.at("yaw"), where + "yaw") : 0.0f;

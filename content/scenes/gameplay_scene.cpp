@@ -5,6 +5,7 @@
 
 #include "content/art/sounds.h"
 #include "content/levels/level_catalog.h"
+#include "content/models/model_library.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
+#include <array>
 #include <string>
 
 namespace content {
@@ -46,8 +48,16 @@ constexpr rg::Vec4 kObstacleColor{0.5f, 0.33f, 0.18f, 1.0f};
 constexpr rg::Vec4 kBoundColor{0.3f, 0.31f, 0.34f, 1.0f};
 constexpr rg::Vec4 kFinishColor{1.0f, 0.85f, 0.1f, 0.45f};  // a see-through beacon
 constexpr rg::Vec4 kItemColor{0.75f, 0.6f, 0.3f, 1.0f};
-constexpr rg::Vec4 kRobotColor{0.85f, 0.45f, 0.12f, 1.0f};
 constexpr rg::Vec4 kCarColor{0.2f, 0.35f, 0.7f, 1.0f};
+
+// Each character's model and the beat of its walk: the scout and the agile one step quickly,
+// the armoured one and the giant slowly.
+struct CharacterBuild {
+  const char* model;
+  float cadence;
+};
+constexpr std::array<CharacterBuild, kCharacters> kCharacterBuilds{{
+    {"rivet", 1.1f}, {"bulwark", 0.88f}, {"wasp", 1.25f}, {"longshot", 1.0f}, {"goliath", 0.68f}}};
 
 class GameplayBuilder {
  public:
@@ -385,8 +395,8 @@ class GameplayBuilder {
     for (int i = 1; i <= kCharacters; ++i) {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
-      RigWalker(*body);
-      Look(*body, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, body->GetComponent<rg::CapsuleCollider>()->center(), kRobotColor);
+      const CharacterBuild& build = kCharacterBuilds[static_cast<size_t>(i - 1)];
+      RigWalker(engine_, *body, build.model, build.cadence);
       body->SetActive(false);
       c_->PlayerBody.push_back(body);
       bodies_.push_back(body);
@@ -396,7 +406,10 @@ class GameplayBuilder {
       car->SetTag("Player");
       car->AddComponent<rg::Rigidbody>()->SetMass(900.0f);
       car->AddComponent<rg::BoxCollider>()->SetSize({2.0f, 1.2f, 4.0f});
-      Look(*car, rg::Shape::Box, {2.0f, 1.2f, 4.0f}, rg::Vec3(0.0f), kCarColor);
+      if (const ModelDesign* model = engine_.System<ModelLibrary>().Model("car" + std::to_string(i)))
+        BuildModel(engine_, *model, &car->transform());
+      else
+        Look(*car, rg::Shape::Box, {2.0f, 1.2f, 4.0f}, rg::Vec3(0.0f), kCarColor);
       c_->PlayerCars.push_back(car);
     }
   }

@@ -1,6 +1,7 @@
 #include "content/scenes/robot_rig.h"
 
 #include "content/art/sounds.h"
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
@@ -118,13 +119,29 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
 
   rg::GameObject* walkMount = Part(engine, "CamMount", b, {0.0f, 2.7f, -4.7f});
   rg::GameObject* aimMount = Part(engine, "AimMount", b, {0.7f, 2.3f, -2.2f});  // over the right shoulder
-  rg::GameObject* upperBody = Part(engine, "UpperBody", b, {0.0f, 1.3f, 0.0f});
-  rg::GameObject* upperArm = Part(engine, "UpperArm", upperBody->transform(), {0.55f, 0.4f, 0.0f});
+  // The model's torso, gun arm and gun, when it has them. The torso's joint is turned a quarter
+  // about the vertical so that its own z axis runs across the body: the aim pose writes the
+  // view's pitch into that angle, and the torso leans with the view.
+  rg::Transform* modelTorso = FindPart(b, "UpperBody");
+  rg::Transform* modelArm = modelTorso ? FindPart(*modelTorso, "UpperArm") : nullptr;
+  rg::Transform* modelGun = modelArm ? FindPart(*modelArm, "Gun") : nullptr;
+  rg::GameObject* upperBody = modelTorso ? &modelTorso->gameObject() : Part(engine, "UpperBody", b, {0.0f, 1.3f, 0.0f});
+  rg::GameObject* upperArm = modelArm ? &modelArm->gameObject() : Part(engine, "UpperArm", upperBody->transform(), {0.55f, 0.4f, 0.0f});
   rg::GameObject* pivot = Part(engine, "AimPivot", b, {0.0f, 1.6f, 0.0f});
-  rg::GameObject* gun = Part(engine, "Gun", b, {0.6f, 1.5f, 0.3f});
-  Look(*gun, rg::Shape::Box, {0.22f, 0.22f, 1.1f}, {0.0f, 0.0f, 0.4f}, kGunColor);
+  rg::GameObject* gun = modelGun ? &modelGun->gameObject() : Part(engine, "Gun", b, {0.6f, 1.5f, 0.3f});
+  if (!modelGun) Look(*gun, rg::Shape::Box, {0.22f, 0.22f, 1.1f}, {0.0f, 0.0f, 0.4f}, kGunColor);
   gun->SetActive(false);
-  rg::GameObject* muzzlePoint = Part(engine, "BulletSpawnPoint", b, {0.6f, 1.5f, 1.0f});
+  // The muzzle rides on the gun arm, at the barrel's end, so that it stays where the shots
+  // leave whether the gun shows or not.
+  rg::GameObject* muzzlePoint = nullptr;
+  if (rg::Transform* barrel = modelGun ? FindPart(*modelGun, "Barrel") : nullptr) {
+    const rg::ShapeRenderer* tube = barrel->gameObject().GetComponent<rg::ShapeRenderer>();
+    const float length = tube ? tube->size.z : 0.0f;
+    const rg::Vec3 end = barrel->TransformPoint({0.0f, 0.0f, length});
+    muzzlePoint = Part(engine, "BulletSpawnPoint", upperArm->transform(), upperArm->transform().InverseTransformPoint(end));
+  } else {
+    muzzlePoint = Part(engine, "BulletSpawnPoint", b, {0.6f, 1.5f, 1.0f});
+  }
   rg::GameObject* flash = Part(engine, "Muzzle", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
   Look(*flash, rg::Shape::Sphere, rg::Vec3(0.35f), rg::Vec3(0.0f), kFlashColor);
   rg::GameObject* tracers = Part(engine, "Bullets", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
@@ -153,8 +170,9 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   robot->disableControlles = {&c.fireMode->gameObject(), c.aim, c.stomp, c.stomp2, c.jump};
   robot->playerUperBody = &upperBody->transform();
   robot->playerUperArm = &upperArm->transform();
-  robot->uperBodyRotation = {0.0f, 0.0f, 0.0f};
-  robot->uperArmRotation = {0.0f, 0.0f, 0.0f};
+  // The model's own rest angles of the torso joint; the gun arm raised level to the front.
+  robot->uperBodyRotation = modelTorso ? modelTorso->localEulerAngles() : rg::Vec3(0.0f);
+  robot->uperArmRotation = modelArm ? rg::Vec3(-90.0f, 0.0f, 0.0f) : rg::Vec3(0.0f);
   robot->dumyUperRotation = &pivot->transform();
   robot->mainCam = &rig.transform();
   robot->camTargetObject = {&walkMount->transform(), &aimMount->transform()};

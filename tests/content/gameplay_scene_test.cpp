@@ -82,9 +82,11 @@ TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
       const bool on = std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->enabled(); });
       if (!object.activeInHierarchy() || !on) return;  // a beacon not yet armed is hidden too
       ++solids;
-      const ShapeRenderer* look = object.GetComponent<ShapeRenderer>();
-      EXPECT_TRUE(look && look->enabled() && look->color.a > 0.0f)
-          << "level " << level << ": " << object.Path() << " has colliders and cannot be seen";
+      // Machines are seen through the parts of their models.
+      const std::vector<ShapeRenderer*> looks = object.GetComponentsInChildren<ShapeRenderer>();
+      EXPECT_TRUE(std::any_of(looks.begin(), looks.end(), [](const ShapeRenderer* look) {
+        return look->enabled() && look->color.a > 0.0f;
+      })) << "level " << level << ": " << object.Path() << " has colliders and cannot be seen";
     });
     EXPECT_GT(solids, 3) << "level " << level;
   }
