@@ -32,6 +32,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       startSpeed(other.startSpeed),
       startSize(other.startSize),
       coneAngle(other.coneAngle),
+      coneAngleMin(other.coneAngleMin),
       shapeRadius(other.shapeRadius),
       startColor(other.startColor),
       startColor2(other.startColor2),
@@ -51,7 +52,9 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  if (playOnAwake && !started_) Play();
+  if (!playOnAwake) return;
+  Stop(true);
+  Play();
 }
 
 void ParticleSystem::Play() {
@@ -81,9 +84,10 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::EmitOne(const Mat4& toSimulation, const Quat& turn) {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
   Particle p;
-  // A direction within the cone around forward: cos(angle) uniform between 1 and cos(cone).
+  // A direction within the cone around forward: cos(angle) uniform between its two ends.
   const float cone = std::clamp(coneAngle, 0.0f, 180.0f) * kDegrees;
-  const float cosAngle = 1.0f - random_.Value() * (1.0f - std::cos(cone));
+  const float inner = std::clamp(coneAngleMin, 0.0f, coneAngle) * kDegrees;
+  const float cosAngle = std::cos(inner) - random_.Value() * (std::cos(inner) - std::cos(cone));
   const float sinAngle = std::sqrt(std::max(0.0f, 1.0f - cosAngle * cosAngle));
   const float around = random_.Value() * 6.2831853f;
   const Vec3 direction = turn * Vec3(sinAngle * std::cos(around), sinAngle * std::sin(around), cosAngle);

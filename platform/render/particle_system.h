@@ -2,7 +2,8 @@
 // and die, drawn by the window as camera-facing billboards. Muzzle flashes, tracers, sparks,
 // fire, smoke, dust and debris are all made of it.
 //
-// While it plays, a system emits `rateOverTime` particles a second and its `bursts` at their
+// A system that plays on awake starts afresh each time its object is shown. While it plays, a
+// system emits `rateOverTime` particles a second and its `bursts` at their
 // times into each `duration` (again and again when `looping`); Stop ends the emission and lets
 // the particles already out live their lives. It simulates in game time after the late
 // callbacks' turn (in its own late step), so it stands still while the game is paused, and
@@ -69,6 +70,7 @@ class ParticleSystem final : public Component {
   // Directions spread within this angle (degrees) around the object's forward axis; 180 sends
   // them every way.
   float coneAngle = 25.0f;
+  float coneAngleMin = 0.0f;  // and at least this far from it: 90 and 90 make a flat ring
   float shapeRadius = 0.0f;  // particles are born within this distance of the object
 
   // ---- over life
@@ -130,7 +132,7 @@ class ParticleSystem final : public Component {
   bool playing_ = false;
   float time_ = 0.0f;          // into the current cycle
   float emitCarry_ = 0.0f;     // the part of a particle owed by the rate
-  bool started_ = false;       // played at least once since it woke
+  bool started_ = false;       // played at least once
 };
 
 }  // namespace rg
