@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/io/files.h"
 #include "platform/io/json_text.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/ui.h"
 
 #include <cmath>
@@ -51,6 +52,11 @@ Json Objects(const rg::Engine& engine) {
     o["activeInHierarchy"] = go.activeInHierarchy();
     o["position"] = Vector(go.transform().position());
     o["rotation"] = Vector(go.transform().eulerAngles());
+    if (const auto systems = go.GetComponents<rg::ParticleSystem>(); !systems.empty()) {
+      int live = 0;
+      for (const rg::ParticleSystem* system : systems) live += system->particleCount();
+      o["particles"] = live;
+    }
     Json ui = InterfaceState(go);
     if (!ui.empty()) o["ui"] = std::move(ui);
     objects.push_back(std::move(o));

@@ -1,5 +1,7 @@
 #include "content/scenes/enemy_content.h"
 
+#include "content/art/particle_effects.h"
+#include "content/art/sounds.h"
 #include "content/models/model_library.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/looks.h"
@@ -11,6 +13,7 @@
 #include "game/world/targets.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
 #include "platform/packages/minimap/minimap.h"
@@ -64,7 +67,16 @@ void Arm(rg::Engine& engine, rg::GameObject& enemy, rg::GameObject& turret, cons
   launcher->IgnoreTag = {"Enemy"};
   // Its own shots never strike the enemy that fires them (the launcher's root is the level).
   launcher->Owner = &enemy;
-  launcher->SoundGun.clear();
+  launcher->SoundGun = {art::Gunshot()};
+  launcher->Muzzle = kit.muzzle;
+  launcher->MuzzleLifeTime = 0.3f;
+  // Heard from where it fires; fainter than the player's own gun, and first to go when the
+  // mixer runs out of voices.
+  auto* voice = barrel->AddComponent<rg::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  voice->volume = 0.7f;
+  voice->priority = 180;
   turret.AddComponent<WeaponController>()->TargetTag = {"Player"};
 }
 
@@ -185,20 +197,44 @@ EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
   auto* body = kit.bullet->AddComponent<rg::Rigidbody>();
   body->SetUseGravity(false);
   body->SetMass(0.05f);
-  Look(*kit.bullet, rg::Shape::Sphere, rg::Vec3(0.24f), rg::Vec3(0.0f), kBulletColor);
+  Look(*kit.bullet, rg::Shape::Sphere, rg::Vec3(0.16f), rg::Vec3(0.0f), kBulletColor);
+  art::TracerGlow(*kit.bullet);
+
+  kit.impact = engine.CreateObject("BulletImpact", &templates->transform());
+  art::SparkBurst(*kit.impact);
+  kit.impact->AddComponent<Explosion>()->Sounds = {art::BulletImpact()};
+
+  kit.muzzle = engine.CreateObject("EnemyMuzzle", &templates->transform());
+  art::MuzzleBurst(*kit.muzzle);
+
   auto* damage = kit.bullet->AddComponent<Damage>();
   damage->TargetTag = {"Player"};
+  damage->Effect = kit.impact;
   auto* mover = kit.bullet->AddComponent<MoverBullet>();
   mover->Speed = mover->SpeedMax = 30.0f;
   mover->Lifetime = 3;
 
+  // The blast where a machine dies, and the burnt shell it leaves, smoking until it fades away.
   kit.wreck = engine.CreateObject("Wreck", &templates->transform());
   Model(engine, *kit.wreck, "wreck", rg::Shape::Sphere, rg::Vec3(2.5f), {0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.1f, 0.6f});
   auto* glow = kit.wreck->AddComponent<rg::Light>();
   glow->intensity = 2.0f;
   glow->range = 12.0f;
-  kit.wreck->AddComponent<FlashLight>()->LightMult = 1.5f;
-  kit.wreck->AddComponent<Explosion>()->Radius = 6;
+  kit.wreck->AddComponent<FlashLight>()->LightMult = 2.0f;
+  auto* blast = kit.wreck->AddComponent<Explosion>();
+  blast->Radius = 6;
+  blast->Sounds = {art::Explosion()};
+  rg::GameObject* fireball = engine.CreateObject("Blast", &kit.wreck->transform());
+  fireball->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+  fireball->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // debris and smoke go up
+  art::ExplosionBurst(*fireball, 2.0f);
+  rg::GameObject* smoke = engine.CreateObject("Smoke", &kit.wreck->transform());
+  smoke->transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
+  smoke->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+  art::WreckSmoke(*smoke);
+  auto* fade = kit.wreck->AddComponent<FadeAway>();
+  fade->Delay = 8.0f;
+  fade->FadeTime = 3.0f;
 
   rg::GameObject* bars = engine.CreateObject("EnemyBars", &canvas);
   bars->AddComponent<rg::RectTransform>()->Stretch();

@@ -1,11 +1,11 @@
 #include "content/scenes/robot_rig.h"
 
+#include "content/art/particle_effects.h"
 #include "content/art/sounds.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
-#include "game/characters/effect_stream.h"
 #include "game/characters/follow_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/third_person_character.h"
@@ -40,9 +40,7 @@ void ActiveRobot::StompHit2() {
 namespace {
 
 constexpr rg::Vec4 kGunColor{0.25f, 0.27f, 0.3f, 1.0f};
-constexpr rg::Vec4 kFlashColor{1.0f, 0.85f, 0.3f, 1.0f};
-constexpr rg::Vec4 kTracerColor{1.0f, 0.95f, 0.6f, 0.8f};
-constexpr rg::Vec4 kShockwaveColor{0.9f, 0.75f, 0.5f, 0.5f};
+constexpr float kTracerSpeed = 90.0f;
 constexpr float kStompRadius = 5.0f;
 constexpr float kAimSettle = 6.0f;  // per second: how fast the aim view sits back after a shake
 
@@ -110,11 +108,13 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
 }
 
 // The robot's own parts on `body` and its controller, driven by `c` and watching through `rig`.
+// `weight` from 0 (the lightest of the roster) to 1 (the heaviest) sets how its steps sound.
 PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Controls& c, rg::GameObject& rig,
-                           rg::Transform& view) {
+                           rg::Transform& view, float weight) {
   rg::Transform& b = body.transform();
   auto* voice = body.AddComponent<rg::AudioSource>();
   voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
   if (auto* input = body.GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = &view;
 
   rg::GameObject* walkMount = Part(engine, "CamMount", b, {0.0f, 2.7f, -4.7f});
@@ -143,12 +143,13 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
     muzzlePoint = Part(engine, "BulletSpawnPoint", b, {0.6f, 1.5f, 1.0f});
   }
   rg::GameObject* flash = Part(engine, "Muzzle", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
-  Look(*flash, rg::Shape::Sphere, rg::Vec3(0.35f), rg::Vec3(0.0f), kFlashColor);
   rg::GameObject* tracers = Part(engine, "Bullets", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
-  Look(*tracers, rg::Shape::Box, {0.06f, 0.06f, 12.0f}, {0.0f, 0.0f, 6.0f}, kTracerColor);
-  auto shockwave = [&](const char* name, float size) {
-    rg::GameObject* ring = Part(engine, name, b, {0.0f, 0.05f, 0.0f});
-    Look(*ring, rg::Shape::Cylinder, {size, 0.1f, size}, rg::Vec3(0.0f), kShockwaveColor);
+  // The sparks fly where the aim ray strikes, in the world rather than on the robot.
+  rg::GameObject* sparks = engine.CreateObject(body.name() + "ImpactSparks");
+  auto shockwave = [&](const char* name, float radius) {
+    rg::GameObject* ring = Part(engine, name, b, {0.0f, 0.1f, 0.0f});
+    ring->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // its forward axis points up
+    art::StompBlast(*ring, radius);
     ring->SetActive(false);
     return ring;
   };
@@ -156,8 +157,11 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   auto* robot = body.AddComponent<PlayerController>();
   robot->gunMesh = gun;
   robot->crossHair = c.crossHair;
-  robot->muzzle = flash->AddComponent<EffectStream>();
-  robot->bullets = tracers->AddComponent<EffectStream>();
+  robot->muzzle = art::MuzzleFlash(*flash);
+  robot->bullets = art::Tracers(*tracers, kTracerSpeed);
+  robot->impactSparks = art::ImpactSparks(*sparks);
+  robot->gunSound = art::Gunshot();
+  robot->impactSound = art::BulletImpact();
   robot->bulletSpawnPoint = &muzzlePoint->transform();
   robot->fireButton = c.fire;
   robot->touchPannal = c.touch;
@@ -178,11 +182,11 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   robot->camTargetObject = {&walkMount->transform(), &aimMount->transform()};
   robot->camShakeBackSpeed = kAimSettle;
   robot->stompSound = art::StompThud();
-  robot->stompObj = shockwave("StompEffect", 2.0f * kStompRadius);
-  robot->stompObj2 = shockwave("Stomp2Effect", 2.0f * kStompRadius);
+  robot->stompObj = shockwave("StompEffect", kStompRadius);
+  robot->stompObj2 = shockwave("Stomp2Effect", kStompRadius);
   robot->radius_ = kStompRadius;
-  robot->leftFootStep = art::FootStep(0);
-  robot->rightFootStep = art::FootStep(1);
+  robot->leftFootStep = art::FootStep(0, weight);
+  robot->rightFootStep = art::FootStep(1, weight);
   return robot;
 }
 
@@ -223,9 +227,10 @@ void BuildRobots(rg::Engine& engine, rg::Transform& canvas, const rg::GameObject
   rg::Transform* view = rig.transform().childCount() > 0 && rig.transform().GetChild(0)->childCount() > 0
                             ? rig.transform().GetChild(0)->GetChild(0)
                             : nullptr;
-  for (rg::GameObject* body : bodies) {
-    if (!view) break;
-    robots->Robots.emplace_back(RigRobot(engine, *body, controls, rig, *view));
+  // The roster runs from the lightest machine to the heaviest.
+  for (size_t i = 0; i < bodies.size() && view; ++i) {
+    const float weight = bodies.size() > 1 ? static_cast<float>(i) / static_cast<float>(bodies.size() - 1) : 0.5f;
+    robots->Robots.emplace_back(RigRobot(engine, *bodies[i], controls, rig, *view, weight));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "content/scenes/vehicle_forms.h"
 
+#include "content/art/particle_effects.h"
 #include "content/art/sounds.h"
 #include "content/models/model_library.h"
 #include "content/scenes/character_rigs.h"
@@ -13,6 +14,7 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/vehicles/transformation_spider.h"
 #include "game/world/damage.h"
+#include "game/world/effects.h"
 #include "game/world/movers.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animator.h"
@@ -210,6 +212,13 @@ class VehicleFormsBuilder {
     auto* damage = shell_->AddComponent<Damage>();
     damage->Explosive = true;
     damage->ExplosionRadius = 4.0f;
+    // Where the shell bursts: a small blast with its sound.
+    rg::GameObject* burst = engine_.CreateObject("ShellBurst");
+    burst->SetActive(false);
+    art::ExplosionBurst(*burst, 0.8f);
+    burst->AddComponent<Explosion>()->Sounds = {art::Explosion()};
+    damage->Effect = burst;
+    art::TracerGlow(*shell_);
     shell_->AddComponent<MoverBullet>()->Speed = 60.0f;
     Look(*shell_, rg::Shape::Sphere, rg::Vec3(0.3f), kShellColor);
   }
@@ -254,6 +263,10 @@ class VehicleFormsBuilder {
     launcher->InfinityAmmo = true;
     launcher->FireRate = 0.3f;
     launcher->Spread = 0.0f;
+    launcher->SoundGun = {art::CannonShot()};
+    auto* voice = barrel->AddComponent<rg::AudioSource>();
+    voice->playOnAwake = false;
+    voice->spatialBlend = 1.0f;
     Look(*barrel, rg::Shape::Box, {0.25f, 0.25f, 1.2f}, kWheelColor);
     car->AddComponent<WeaponController>();
 
@@ -268,6 +281,11 @@ class VehicleFormsBuilder {
     } else {
       Look(*model, rg::Shape::Box, {1.8f, 1.6f, 2.6f}, kMorphColor);
     }
+    // Shown for the two seconds of the fold: sparks fly and the servos whirr each time.
+    art::TransformSparks(*model);
+    auto* servos = model->AddComponent<rg::AudioSource>();
+    servos->clip = art::ServoWhirr();
+    servos->spatialBlend = 1.0f;
     auto* animator = model->AddComponent<rg::Animator>();
     animator->SetController(Morph(library));
     animator->applyRootMotion = false;

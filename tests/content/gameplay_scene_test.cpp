@@ -1,9 +1,12 @@
 // The real gameplay scene, as the game builds it from its level data.
 #include "content/scenes/gameplay_scene.h"
+#include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
+#include "game/world/weapons.h"
+#include "platform/audio/audio.h"
 #include "platform/input/virtual_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace rg;
 
@@ -223,6 +227,116 @@ TEST(GameplayScene, TheRefillHealsACharacterWithoutAVehicleToo) {
     EXPECT_FLOAT_EQ(health->currentHealth(), 100.0f);
     EXPECT_EQ(SaveData::Instance->Coins, 500);
   }
+}
+
+// ---------------------------------------------------------------- combat seen and heard
+
+// Live particles of an object and everything under it.
+int ParticlesUnder(const GameObject& object) {
+  int live = 0;
+  for (const ParticleSystem* system : object.GetComponentsInChildren<ParticleSystem>(true)) live += system->particleCount();
+  return live;
+}
+
+std::optional<PlayedSound> LastPlayed(const SilentAudioBackend& silent, const std::string& clip) {
+  for (auto it = silent.played().rbegin(); it != silent.played().rend(); ++it)
+    if (it->clip == clip) return *it;
+  return std::nullopt;
+}
+
+TEST(GameplayScene, ADestroyedRobotExplodesWhereItStoodAndItsWreckSmokesThenClearsAway) {
+  GameplayScene world(7);
+  Engine& engine = world.engine();
+  SilentAudioBackend& silent = *engine.System<AudioSystem>().silentBackend();
+  GameObject* robot = engine.Find("/Level7/Robot");
+  ASSERT_TRUE(robot);
+  robot->SendMessage("ApplyDamage", 100);
+  world.Seconds(1.0);
+  GameObject* wreck = engine.Find("/Wreck");
+  ASSERT_TRUE(wreck) << "the blast comes half a second after the death";
+  EXPECT_GT(ParticlesUnder(*wreck), 50) << "fire, smoke and debris";
+  const std::optional<PlayedSound> bang = LastPlayed(silent, "Explosion");
+  ASSERT_TRUE(bang);
+  // The robot fell some twenty units to the left and ahead of the camera behind the player.
+  EXPECT_LT(bang->volume, 0.5f);
+  EXPECT_GT(bang->volume, 0.0f);
+  EXPECT_LT(bang->pan, -0.2f);
+
+  world.Seconds(6.0);
+  ASSERT_TRUE(engine.Find("/Wreck"));
+  EXPECT_GT(ParticlesUnder(*engine.Find("/Wreck")), 0) << "still smoking";
+  world.Seconds(10.0);
+  EXPECT_FALSE(engine.Find("/Wreck")) << "faded and gone";
+  EXPECT_FALSE(engine.Find("/Level7/Robot"));
+}
+
+TEST(GameplayScene, EnemyGunfireIsHeardFromItsGunAndItsBulletsGlowAndSparkWhereTheyStrike) {
+  GameplayScene world(7);
+  Engine& engine = world.engine();
+  SilentAudioBackend& silent = *engine.System<AudioSystem>().silentBackend();
+  GameObject* robot = engine.Find("/Level7/Robot");
+  ASSERT_TRUE(robot);
+  world.Seconds(1.0);  // a launcher's first shot waits out its interval
+  // The player stands in the line of fire.
+  const Transform& barrel = engine.Find("/Level7/Robot/Barrel")->transform();
+  engine.Find("/PlayerBody1")->transform().SetPosition(barrel.position() + barrel.forward() * 6.0f - Vec3(0.0f, 1.0f, 0.0f));
+  robot->GetComponent<WeaponController>()->LaunchWeapon();
+  const std::optional<PlayedSound> shot = LastPlayed(silent, "Gunshot");
+  ASSERT_TRUE(shot) << "enemy fire is no longer silent";
+  EXPECT_EQ(shot->source, "/Level7/Robot/Barrel");
+  EXPECT_LT(shot->volume, 0.5f);
+  world.Frames(3);
+  std::vector<GameObject*> bullets;
+  engine.ForEachObject([&](GameObject& o) {
+    if (o.name() == "EnemyBullet" && o.activeInHierarchy()) bullets.push_back(&o);
+  });
+  ASSERT_FALSE(bullets.empty());
+  EXPECT_GT(ParticlesUnder(*bullets.front()), 0) << "a tracer's glow";
+  world.Seconds(0.5);
+  const std::optional<PlayedSound> struck = LastPlayed(silent, "BulletImpact");
+  ASSERT_TRUE(struck) << "it struck the player";
+  EXPECT_GT(struck->volume, shot->volume) << "nearer the player than the gun is";
+  bool sparks = false;
+  engine.ForEachObject([&](GameObject& o) { sparks = sparks || (o.name() == "BulletImpact" && o.activeInHierarchy() && ParticlesUnder(o) > 0); });
+  EXPECT_TRUE(sparks);
+}
+
+TEST(GameplayScene, TheGunFlashesStreaksAndSoundsWhileHeldAndItsParticlesDieOutWhenLetGo) {
+  GameplayScene world(1);
+  Engine& engine = world.engine();
+  SilentAudioBackend& silent = *engine.System<AudioSystem>().silentBackend();
+  PlayerController* robot = engine.Find("/PlayerBody1")->GetComponent<PlayerController>();
+  GameObject* muzzle = engine.Find("/PlayerBody1/BulletSpawnPoint/Muzzle");
+  GameObject* tracers = engine.Find("/PlayerBody1/BulletSpawnPoint/Bullets");
+  ASSERT_TRUE(robot && muzzle && tracers);
+  robot->GroundShootingMode();
+  world.Frames(5);
+  VirtualInput::PressButton("FireBullets");
+  world.Seconds(0.5);
+  EXPECT_GT(ParticlesUnder(*muzzle), 0);
+  EXPECT_GT(ParticlesUnder(*tracers), 0);
+  EXPECT_GE(silent.Count("Gunshot"), 4) << "a shot every tenth of a second";
+  VirtualInput::ReleaseButton("FireBullets");
+  world.Seconds(0.5);
+  EXPECT_EQ(ParticlesUnder(*muzzle) + ParticlesUnder(*tracers), 0);
+  const int shots = silent.Count("Gunshot");
+  world.Seconds(0.5);
+  EXPECT_EQ(silent.Count("Gunshot"), shots);
+}
+
+TEST(GameplayScene, AStompThrowsARingAndDustThatSettle) {
+  GameplayScene world(1);
+  Engine& engine = world.engine();
+  SilentAudioBackend& silent = *engine.System<AudioSystem>().silentBackend();
+  PlayerController* robot = engine.Find("/PlayerBody1")->GetComponent<PlayerController>();
+  robot->StompHit();
+  world.Frame();
+  GameObject* blast = engine.Find("/PlayerBody1/StompEffect");
+  ASSERT_TRUE(blast);
+  EXPECT_GT(ParticlesUnder(*blast), 100);
+  EXPECT_EQ(silent.Count("StompThud"), 1);
+  world.Seconds(2.0);
+  EXPECT_EQ(ParticlesUnder(*blast), 0);
 }
 
 }  // namespace
