@@ -217,6 +217,9 @@ bool IsInput(CommandKind kind) {
     case CommandKind::Release:
     case CommandKind::Key:
     case CommandKind::Send:
+    case CommandKind::Drag:
+    case CommandKind::Wheel:
+    case CommandKind::Pinch:
       return true;
     case CommandKind::Wait:
     case CommandKind::Frames:

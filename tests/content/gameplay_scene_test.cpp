@@ -1,4 +1,5 @@
 // The real gameplay scene, as the game builds it from its level data.
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/gameplay_scene.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
@@ -306,19 +307,22 @@ TEST(GameplayScene, TheGunFlashesStreaksAndSoundsWhileHeldAndItsParticlesDieOutW
   Engine& engine = world.engine();
   SilentAudioBackend& silent = *engine.System<AudioSystem>().silentBackend();
   PlayerController* robot = engine.Find("/PlayerBody1")->GetComponent<PlayerController>();
-  GameObject* muzzle = engine.Find("/PlayerBody1/BulletSpawnPoint/Muzzle");
-  GameObject* tracers = engine.Find("/PlayerBody1/BulletSpawnPoint/Bullets");
-  ASSERT_TRUE(robot && muzzle && tracers);
+  // The muzzle rides on the gun arm of the robot's model, wherever the model puts that arm.
+  Transform* spawn = content::FindPart(engine.Find("/PlayerBody1")->transform(), "BulletSpawnPoint");
+  ASSERT_TRUE(robot && spawn);
+  Transform* muzzle = content::FindPart(*spawn, "Muzzle");
+  Transform* tracers = content::FindPart(*spawn, "Bullets");
+  ASSERT_TRUE(muzzle && tracers);
   robot->GroundShootingMode();
   world.Frames(5);
   VirtualInput::PressButton("FireBullets");
   world.Seconds(0.5);
-  EXPECT_GT(ParticlesUnder(*muzzle), 0);
-  EXPECT_GT(ParticlesUnder(*tracers), 0);
+  EXPECT_GT(ParticlesUnder(muzzle->gameObject()), 0);
+  EXPECT_GT(ParticlesUnder(tracers->gameObject()), 0);
   EXPECT_GE(silent.Count("Gunshot"), 4) << "a shot every tenth of a second";
   VirtualInput::ReleaseButton("FireBullets");
   world.Seconds(0.5);
-  EXPECT_EQ(ParticlesUnder(*muzzle) + ParticlesUnder(*tracers), 0);
+  EXPECT_EQ(ParticlesUnder(muzzle->gameObject()) + ParticlesUnder(tracers->gameObject()), 0);
   const int shots = silent.Count("Gunshot");
   world.Seconds(0.5);
   EXPECT_EQ(silent.Count("Gunshot"), shots);

@@ -74,10 +74,10 @@ TEST_F(HostileInput, ARecordingIsReadThroughTheCommandLinesChecks) {
 TEST_F(HostileInput, TextThatIsNotUtf8IsRecordedAndDumpedWithReplacementCharacters) {
   ASSERT_TRUE(rg::MakeDirectories(File("data")));
   ASSERT_TRUE(rg::WriteFileAtomic(File("data/SavedGame.json"), "{\"Coins\": \"\xff\xfe\"}"));
-  const auto run = RunScript("axis Horizontal\xe9 0.5\nframes 2\n", {"--scene", "MainMenu", "--record", File("session.json")});
+  const auto run = RunScript("press Jump\xe9\nframes 2\n", {"--scene", "MainMenu", "--record", File("session.json")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json recording = Read("session.json");
-  EXPECT_EQ(recording["events"][0]["command"], "axis Horizontal\xEF\xBF\xBD 0.5");
+  EXPECT_EQ(recording["events"][0]["command"], "press Jump\xEF\xBF\xBD");
   EXPECT_NE(recording["save"].get<std::string>().find("\xEF\xBF\xBD"), std::string::npos) << "the damaged save, kept";
   EXPECT_EQ(Dump()["scene"], "MainMenu");
 }

@@ -65,7 +65,9 @@ TEST(Sprites, DamagedOrOversizedFilesAreRefusedWithAReason) {
   }
   std::string error;
   EXPECT_FALSE(Sprite::Decode("bitmap", bitmap, &error));
-  EXPECT_EQ(error, "picture of 8000x6500 pixels is out of range") << "measured, not decoded";
+  EXPECT_EQ(error, "damaged picture (not a PNG file)");
+  EXPECT_FALSE(Sprite::Decode("wide", justOver, &error));
+  EXPECT_EQ(error, "picture of 4097x2 pixels is out of range") << "measured, not decoded";
 }
 
 TEST(Sprites, CreateChecksThatThePixelsFillThePicture) {
