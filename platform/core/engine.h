@@ -164,6 +164,15 @@ class Engine {
   GameObject* FindByPath(std::string_view path) const;
   GameObject* FindWithTag(std::string_view tag) const;  // first active one
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // The same objects, visited in place: for look-ups made every frame, which make no list.
+  template <class Visit>
+  void ForEachWithTag(std::string_view tag, Visit&& visit) const {
+    const auto it = tags_.find(tag);
+    if (it == tags_.end()) return;
+    const std::vector<GameObject*>& tagged = it->second;
+    for (size_t i = 0; i < tagged.size(); ++i)  // by index: a visit may tag another object
+      if (GameObject* go = tagged[i]; IsLiveAndActive(*go)) visit(*go);
+  }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
@@ -288,6 +297,7 @@ class Engine {
   void DestroyComponentNow(Component& component);
   void UnloadScene();
   void ForEachUntil(const std::function<bool(GameObject&)>& visit) const;
+  static bool IsLiveAndActive(const GameObject& object) { return object.activeInHierarchy_ && !object.dead_; }
   void CloneInto(const GameObject& original, GameObject& copy);
 
   EngineOptions options_;

@@ -298,8 +298,8 @@ void PhysicsWorld::Impl::WakeAround(const btVector3& aabbMin, const btVector3& a
 Rigidbody* PhysicsWorld::Impl::FindOwner(const ColliderEntry& entry) const {
   for (const Transform* t = entry.transform; t; t = t->parent())
     for (const auto& component : t->gameObject().components())
-      if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get()); rigidbody && rigidbody->body_)
-        return rigidbody;
+      if (component->Type().IsA(Rigidbody::StaticType()))
+        if (auto* rigidbody = static_cast<Rigidbody*>(component.get()); rigidbody->body_) return rigidbody;
   return nullptr;
 }
 
