@@ -16,6 +16,7 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 Transform::~Transform() {
+  if (watcher_) watcher_->TransformGone(watchToken_);
   if (parent_) std::erase(parent_->children_, this);
   for (Transform* child : children_) child->parent_ = nullptr;
 }
@@ -30,6 +31,7 @@ void Transform::MarkChanged() {
   worldDirty_ = true;
   ++changeStamp_;
   ++g_anyChangeStamp;
+  if (watcher_) watcher_->TransformMoved(watchToken_);
   for (Transform* child : children_) child->MarkChanged();
 }
 

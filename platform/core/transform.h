@@ -80,6 +80,24 @@ class Transform final : public Component {
   // one comparison that nothing at all has moved since it last looked.
   static uint64_t anyChangeStamp();
 
+  // A layer that mirrors transforms elsewhere (physics) hears of each move of the ones it
+  // watches, so that it looks again only at what moved rather than at everything it mirrors.
+  // A transform has at most one watcher; the token is the watcher's own record of it.
+  class Watcher {
+   public:
+    virtual void TransformMoved(void* token) = 0;
+    virtual void TransformGone(void* token) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+  void SetWatcher(Watcher* watcher, void* token) {
+    watcher_ = watcher;
+    watchToken_ = token;
+  }
+  Watcher* watcher() const { return watcher_; }
+  void* watchToken() const { return watchToken_; }
+
  protected:
   bool IsBehaviour() const override { return false; }
 
@@ -95,6 +113,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t changeStamp_ = 1;
+  Watcher* watcher_ = nullptr;
+  void* watchToken_ = nullptr;
   mutable bool worldDirty_ = true;
   mutable Vec3 worldPosition_{0.0f};
   mutable Quat worldRotation_ = QuatIdentity();
