@@ -217,11 +217,13 @@ void WeaponLauncher::Reload(float now) {
   }
 }
 
+// What the barrel points at matters only to a seeker's lock, and only within the lock's reach:
+// a thousand guns casting ten kilometres every step, idle or not, was most of a big fight's cost.
 void WeaponLauncher::FixedUpdate() {
-  if (!OnActive) return;
+  if (!OnActive || !Seeker) return;
   const rg::Vec3 start = transform().position();
   const rg::Vec3 direction = transform().forward();
-  const float range = static_cast<float>(MaxAimRange);
+  const float range = std::min(static_cast<float>(MaxAimRange), DistanceLock);
   rg::RaycastHit hit;
   if (!rg::Physics::Raycast(start, direction, hit, range)) {
     AimPoint = start + direction * range;
