@@ -55,6 +55,7 @@ void Engine::Adopt(GameObject& object, Transform* parent) {
   t.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&t);
+    if (t.watchedInSubtree_) parent->AddWatchedUp(t.watchedInSubtree_);
     object.activeInHierarchy_ = object.activeSelf_ && parent->gameObject().activeInHierarchy_;
   } else {
     roots_.push_back(&object);
@@ -187,8 +188,12 @@ void Engine::DestroyNow(GameObject& object) {
   }
   // Unhook the subtree from the hierarchy so that freeing it in any order is safe.
   Transform& t = object.transform();
-  if (t.parent_) std::erase(t.parent_->children_, &t);
-  else RootRemoved(object);
+  if (t.parent_) {
+    if (t.watchedInSubtree_) t.parent_->AddWatchedUp(-t.watchedInSubtree_);
+    std::erase(t.parent_->children_, &t);
+  } else {
+    RootRemoved(object);
+  }
   for (GameObject* go : subtree) {
     go->transform_->parent_ = nullptr;
     go->transform_->children_.clear();

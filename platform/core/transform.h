@@ -91,10 +91,7 @@ class Transform final : public Component {
    protected:
     ~Watcher() = default;
   };
-  void SetWatcher(Watcher* watcher, void* token) {
-    watcher_ = watcher;
-    watchToken_ = token;
-  }
+  void SetWatcher(Watcher* watcher, void* token);
   Watcher* watcher() const { return watcher_; }
   void* watchToken() const { return watchToken_; }
 
@@ -106,6 +103,7 @@ class Transform final : public Component {
   friend class GameObject;
   void MarkChanged();
   void UpdateWorld() const;
+  void AddWatchedUp(int delta);
 
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = QuatIdentity();
@@ -115,6 +113,7 @@ class Transform final : public Component {
   uint64_t changeStamp_ = 1;
   Watcher* watcher_ = nullptr;
   void* watchToken_ = nullptr;
+  int watchedInSubtree_ = 0;  // watched transforms here and below
   mutable bool worldDirty_ = true;
   mutable Vec3 worldPosition_{0.0f};
   mutable Quat worldRotation_ = QuatIdentity();
