@@ -136,7 +136,8 @@ void Engine::DestroyImmediate(GameObject* object) {
 }
 
 void Engine::FreeDead() {
-  DropDestroyedFromQueues();
+  if (queuesHoldDead_ || !componentsToFree_.empty()) DropDestroyedFromQueues();
+  queuesHoldDead_ = false;
   for (Component* c : componentsToFree_) {
     auto& list = c->gameObject_->components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -198,7 +199,10 @@ void Engine::DestroyNow(GameObject& object) {
     go->transform_->parent_ = nullptr;
     go->transform_->children_.clear();
   }
-  DropDestroyedFromQueues();
+  // The dead stay in the queues, skipped, until FreeDead drops them all at once before freeing
+  // them: dropping them here, object by object, made each of many deaths cost every listed
+  // component.
+  queuesHoldDead_ = true;
 }
 
 // Phase lists are never edited while one runs; the frame's end compacts them before freeing.

@@ -326,6 +326,7 @@ class Engine {
   std::vector<Component*> phaseLists_[kPhaseCount];
   std::vector<Component*> pendingLists_[kPhaseCount];
   bool phaseDirty_[kPhaseCount] = {};
+  bool queuesHoldDead_ = false;  // objects destroyed since the last FreeDead are still listed
   int iteratingPhase_ = -1;
   std::vector<Component*> componentsToFree_;
   std::vector<Component*> startQueue_;
