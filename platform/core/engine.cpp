@@ -273,8 +273,21 @@ void Engine::TagChanged(GameObject& object, const std::string& oldTag) {
 
 // ---------------------------------------------------------------- look-up
 
+// The walk's stack is kept between walks, one for each depth of walks inside walks (a visit may
+// walk again), so that a look-up made every frame allocates nothing once warm.
 void Engine::ForEachUntil(const std::function<bool(GameObject&)>& visit) const {
-  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+  if (walkStacks_.size() <= static_cast<size_t>(walkDepth_)) walkStacks_.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& stack = *walkStacks_[static_cast<size_t>(walkDepth_)];
+  ++walkDepth_;
+  struct Leave {
+    int& depth;
+    std::vector<GameObject*>& stack;
+    ~Leave() {
+      stack.clear();
+      --depth;
+    }
+  } leave{walkDepth_, stack};
+  stack.assign(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();

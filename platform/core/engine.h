@@ -186,11 +186,24 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    ForEachObject([&](GameObject& go) {
-      if (!includeInactive && !go.activeInHierarchy()) return;
-      for (T* c : go.GetComponents<T>()) out.push_back(c);
-    });
+    FindObjectsOfType(out, includeInactive);
     return out;
+  }
+  // Into a list the caller keeps: a sweep made every so often allocates nothing once warm.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    // One reference captured, so that the visit fits in the function's own storage.
+    struct Search {
+      std::vector<T*>& out;
+      const TypeInfo& type;
+      bool includeInactive;
+    } search{out, GameObject::RegisteredType<T>(), includeInactive};
+    ForEachObject([&search](GameObject& go) {
+      if (!search.includeInactive && !go.activeInHierarchy()) return;
+      for (const auto& c : go.components())
+        if (c->Type().IsA(search.type)) search.out.push_back(static_cast<T*>(c.get()));
+    });
   }
 
   // Awake and OnEnable of everything created inside the scope run when it closes, in creation
@@ -327,6 +340,8 @@ class Engine {
   std::vector<Component*> pendingLists_[kPhaseCount];
   bool phaseDirty_[kPhaseCount] = {};
   bool queuesHoldDead_ = false;  // objects destroyed since the last FreeDead are still listed
+  mutable std::vector<std::unique_ptr<std::vector<GameObject*>>> walkStacks_;  // see ForEachUntil
+  mutable int walkDepth_ = 0;
   int iteratingPhase_ = -1;
   std::vector<Component*> componentsToFree_;
   std::vector<Component*> startQueue_;
