@@ -52,6 +52,12 @@ Json Objects(const rg::Engine& engine) {
     o["activeInHierarchy"] = go.activeInHierarchy();
     o["position"] = Vector(go.transform().position());
     o["rotation"] = Vector(go.transform().eulerAngles());
+    // What the object is made of, by type name in the order added, so that what a level uses
+    // can be read from outside. Every object has its transform; the list names the rest.
+    Json types = Json::array();
+    for (const auto& component : go.components())
+      if (component.get() != &go.transform()) types.push_back(std::string(component->Type().Name()));
+    o["components"] = std::move(types);
     if (const auto systems = go.GetComponents<rg::ParticleSystem>(); !systems.empty()) {
       int live = 0;
       for (const rg::ParticleSystem* system : systems) live += system->particleCount();

@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kCharacters = 5;
 constexpr int kVehicles = 3;
-constexpr int kBuildingLayer = 15;  // the wall-climber's probe looks for walls on this layer
 // The loss reasons, by index: the controller's States.
 constexpr int kFellReason = 1;
 // The walls at the edge of every level's ground: higher than a robot jumps, and thick enough
@@ -204,6 +203,8 @@ class GameplayBuilder {
     ui.LevelRewardPnl->SetActive(false);
     ui.LevelCoins = kit::Label(engine_, "LevelCoins", ui.LevelRewardPnl->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
                                {400.0f, 70.0f}, 44);
+    ui.CoinBalance = kit::Label(engine_, "CoinBalance", ui.LevelRewardPnl->transform(), "", {0.5f, 0.0f}, {0.0f, -20.0f},
+                                {400.0f, 40.0f}, 28);
 
     ui.GameExit = kit::Panel(engine_, "GameExit", root, true);
     kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the game?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);

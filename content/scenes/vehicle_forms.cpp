@@ -7,9 +7,11 @@
 #include "content/scenes/content_components.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
+#include "game/characters/follow_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
 #include "game/characters/spider_man_controller.h"
+#include "game/characters/third_person_character.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "game/vehicles/transformation_spider.h"
@@ -187,6 +189,7 @@ class VehicleFormsBuilder {
     // The robots' rig: the root of whatever carries the main camera.
     for (rg::GameObject* tagged : engine_.FindGameObjectsWithTag("MainCamera")) {
       robotRig_ = &tagged->transform().root().gameObject();
+      robotView_ = &tagged->transform();
       break;
     }
     if (!robotRig_) rg::Log::Error("Vehicle forms: no camera tagged MainCamera to hand over from");
@@ -312,11 +315,18 @@ class VehicleFormsBuilder {
     // The rig looks at the climber's chest, so a web cast from the rig itself would always
     // strike the climber first. It is cast along the same view from a little above the rig,
     // which clears the climber's head.
+    // The follow camera looks down on the climber at a fixed pitch, so a web along the view
+    // itself would strike the ground a few metres ahead: it goes out level along the view's
+    // heading instead, and reaches its whole range.
     if (robotRig_) {
       rg::GameObject* aim = engine_.CreateObject("WebAim", &robotRig_->transform());
       aim->transform().SetLocalPosition({0.0f, kWebAimRise, 0.0f});
+      const auto* follow = robotRig_->GetComponent<FollowCameraPell>();
+      aim->transform().SetLocalEulerAngles({follow ? -follow->Angle : 0.0f, 0.0f, 0.0f});
       spider->mainCam = aim;
     }
+    // The stick walks the climber relative to the view, as it walks the robots.
+    if (auto* input = body->GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = robotView_;
     spider->radius = 0.4f;
     spider->frwDistance = 1.5f;
     rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f});
@@ -340,6 +350,7 @@ class VehicleFormsBuilder {
   rg::Transform* root_ = nullptr;
   TransformationSpider* spider_ = nullptr;
   rg::GameObject* robotRig_ = nullptr;
+  rg::Transform* robotView_ = nullptr;
   rg::GameObject* shell_ = nullptr;
 };
 
