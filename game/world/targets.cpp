@@ -29,7 +29,7 @@ void CollisionController::ApplyDamage(int damage) {
   // A wreck neither walks, drives nor fires in the seconds before it is cleared away.
   if (auto* robot = GetComponent<RobotMovementController>()) {
     robot->SetEnabled(false);
-    robot->Dead = true;
+    if (IsRobot) robot->Dead = true;
   }
   if (auto* car = GetComponent<CarMovementController>()) {
     car->SetEnabled(false);
