@@ -90,10 +90,9 @@ float WalkingSpeed(const Orv_GameController& c, rg::Engine& engine) {
   return pace * stride;
 }
 
-// What stops a built level from being played to its end: an objective that cannot be walked
-// to from the spawn point, a route point off the navigation mesh, an enemy without a loaded
-// weapon, or a countdown shorter than the walk through the objectives.
-std::vector<std::string> PlayFaults(rg::Engine& engine, int level) {
+}  // namespace
+
+std::vector<std::string> LevelPlayFaults(rg::Engine& engine, int level) {
   std::vector<std::string> faults;
   const Orv_GameController* c = GameManager::FindController();
   if (!c || level < 1 || level > static_cast<int>(c->Levels.size())) return faults;
@@ -155,6 +154,8 @@ std::vector<std::string> PlayFaults(rg::Engine& engine, int level) {
   }
   return faults;
 }
+
+namespace {
 
 // Loads the scene and plays two frames; prints what the log said about it, after `faults`
 // found beforehand and those `afterwards` finds in the built scene, which block play.
@@ -258,7 +259,7 @@ int CheckContent() {
       return known ? content::WinningFaults(catalog->levels[static_cast<size_t>(level) - 1]) : std::vector<std::string>{};
     };
     GameManager::Instance().CurrentLevel = 1;
-    CheckScene(engine, "GamePlay", "GamePlay level 1", tally, faultsOf(1), [&] { return PlayFaults(engine, 1); });
+    CheckScene(engine, "GamePlay", "GamePlay level 1", tally, faultsOf(1), [&] { return LevelPlayFaults(engine, 1); });
     if (const Orv_GameController* controller = GameManager::FindController()) {
       levels = controller->PlayableLevels;
       bodies = static_cast<int>(controller->PlayerBody.size());
@@ -269,7 +270,7 @@ int CheckContent() {
     for (int level = 2; level <= levels; ++level) {
       GameManager::Instance().CurrentLevel = level;
       CheckScene(engine, "GamePlay", "GamePlay level " + std::to_string(level), tally, faultsOf(level),
-                 [&] { return PlayFaults(engine, level); });
+                 [&] { return LevelPlayFaults(engine, level); });
     }
     GameManager::Instance().CurrentLevel = 1;
     CheckMenusAgainstGameplay(engine, levels, bodies, tally);
