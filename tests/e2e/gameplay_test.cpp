@@ -196,7 +196,8 @@ class BrokenLevels : public Play {
   }
   testing_support::GameRun Check() {
     EXPECT_TRUE(rg::WriteFileAtomic(root_ + "/levels/levels.json", levels_.dump(2)));
-    return RunGame({"--check-content"}, {"RG_CONTENT_DIR=" + root_});
+    // A data folder of its own: another check may be running beside it.
+    return RunGame({"--check-content", "--data-dir", File("data")}, {"RG_CONTENT_DIR=" + root_});
   }
   Json& Level(int n) { return levels_["levels"][static_cast<size_t>(n - 1)]; }
   std::string root_;
@@ -235,7 +236,7 @@ TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
 }
 
 TEST_F(Play, TheContentCheckPasses) {
-  const auto run = RunGame({"--check-content"});
+  const auto run = RunGame({"--check-content", "--data-dir", File("data")});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("GamePlay level 20: ok"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("content check: 0 blocking"), std::string::npos);
