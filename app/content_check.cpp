@@ -10,6 +10,7 @@
 #include "content/models/model_library.h"
 #include "game/characters/third_person_character.h"
 #include "game/world/enemies.h"
+#include "game/world/targets.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr float kOnMesh = 2.0f;        // how far below or beside a point the mesh may be found
 constexpr float kOnMeshAcross = 0.5f;  // a route point this far beside the mesh is still on it
 constexpr float kReach = 1.0f;         // a walk ending this near a marker's box enters it
+constexpr float kReachEnemy = 2.0f;    // a walk ending this near an enemy stands beside it
 constexpr float kFallbackWalk = 1.8f;  // units per second, when content lacks the walk
 
 // Gaps that the game reports and plays through; every other error would stop or break play.
@@ -144,6 +146,16 @@ std::vector<std::string> LevelPlayFaults(rg::Engine& engine, int level) {
     route += PathLength(walk);
     from = walk.back();
   }
+  // Each enemy destroyed completes an objective: the player must be able to walk up to it, since
+  // neither the gun nor a stomp reaches through a building.
+  if (const rg::GameObject* world = data.LevelObject.Get())
+    for (const CollisionController* enemy : world->GetComponentsInChildren<CollisionController>(true)) {
+      const rg::Vec3 at = enemy->transform().position();
+      const std::vector<rg::Vec3> walk = rg::NavMesh::CalculatePath(start.position, at);
+      if (walk.empty() || glm::length(rg::Vec2(walk.back().x - at.x, walk.back().z - at.z)) > kReachEnemy)
+        faults.push_back(name + ": the enemy " + enemy->gameObject().Path() + " at " + Where(at) +
+                         " cannot be reached on foot from the spawn point");
+    }
   if (data.isTimeBased) {
     const float allowed = static_cast<float>(data.Minutes * 60 + data.Seconds);
     const float speed = WalkingSpeed(*c, engine);

@@ -3,6 +3,7 @@
 #include "tests/support/scripted_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -217,6 +218,15 @@ TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
     if (enemy["kind"] == "robot" && !patrol) patrol = &enemy;
   ASSERT_TRUE(patrol);
   (*patrol)["route"][0] = {400.0, 0.0, 400.0};
+  // Level 13's standing target in the middle of the level's first building.
+  Json& target = Level(13)["world"]["enemies"][0];
+  ASSERT_EQ(target["kind"], "target");
+  const Json& building = Level(13)["world"]["buildings"][0]["position"];
+  target["position"] = building;
+  char place[64];
+  std::snprintf(place, sizeof place, "(%.1f, %.1f, %.1f)", building[0].get<double>(), building[1].get<double>(),
+                building[2].get<double>());
+  const std::string inBuilding = "the enemy /Level13/Target1 at " + std::string(place) + " cannot be reached on foot";
   const auto run = Check();
   EXPECT_EQ(run.exitCode, 1) << run.out;
   const struct {
@@ -226,12 +236,15 @@ TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
       {"GamePlay level 1: BLOCKING: ", "objective 1 (/Level1/FinishPoint1 at (12.0, 1.0, 0.0)) cannot be reached on foot"},
       {"GamePlay level 3: BLOCKING: ", "level 3 allows 5.0 s, but the shortest walk through its objectives"},
       {"GamePlay level 13: BLOCKING: ", "Waypoint1 at (400.0, 0.0, 400.0) is off the navigation mesh"},
+      {"GamePlay level 13: BLOCKING: ", inBuilding.c_str()},
   };
   for (const auto& e : expected) {
-    const size_t line = run.out.find(e.label);
-    ASSERT_NE(line, std::string::npos) << e.label << "\n" << run.out;
-    EXPECT_NE(run.out.substr(line, run.out.find('\n', line) - line).find(e.says), std::string::npos) << run.out;
+    bool found = false;
+    for (size_t line = run.out.find(e.label); line != std::string::npos && !found; line = run.out.find(e.label, line + 1))
+      found = run.out.substr(line, run.out.find('\n', line) - line).find(e.says) != std::string::npos;
+    EXPECT_TRUE(found) << e.label << e.says << "\n" << run.out;
   }
+
   for (const int fine : {2, 4, 20}) EXPECT_NE(run.out.find("GamePlay level " + std::to_string(fine) + ": ok"), std::string::npos);
 }
 
