@@ -28,9 +28,23 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 RG_REGISTER(PlayerOnlyControl)
+RG_REGISTER(WebSight)
+
+void WebSight::LateUpdate() {
+  const rg::Transform* view = transform().parent();
+  if (!view) return;
+  const rg::Vec3 ahead = view->forward();
+  const float flat = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+  const float yaw = std::atan2(ahead.x, ahead.z) * rg::kRad2Deg;
+  // A positive x angle pitches down: looking up gives a negative one.
+  const float pitch = std::min(0.0f, -std::atan2(ahead.y, flat) * rg::kRad2Deg);
+  transform().SetEulerAngles({pitch, yaw, 0.0f});
+}
 
 void PlayerOnlyControl::Start() {
   if ((GameManager::Instance().CurrentPlayer == player) == except) gameObject().SetActive(false);
@@ -315,14 +329,13 @@ class VehicleFormsBuilder {
     // The rig looks at the climber's chest, so a web cast from the rig itself would always
     // strike the climber first. It is cast along the same view from a little above the rig,
     // which clears the climber's head.
-    // The follow camera looks down on the climber at a fixed pitch, so a web along the view
-    // itself would strike the ground a few metres ahead: it goes out level along the view's
-    // heading instead, and reaches its whole range.
     if (robotRig_) {
       rg::GameObject* aim = engine_.CreateObject("WebAim", &robotRig_->transform());
       aim->transform().SetLocalPosition({0.0f, kWebAimRise, 0.0f});
+      // Level from the start, before its first late step.
       const auto* follow = robotRig_->GetComponent<FollowCameraPell>();
       aim->transform().SetLocalEulerAngles({follow ? -follow->Angle : 0.0f, 0.0f, 0.0f});
+      aim->AddComponent<WebSight>();
       spider->mainCam = aim;
     }
     // The stick walks the climber relative to the view, as it walks the robots.

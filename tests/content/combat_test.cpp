@@ -1,6 +1,7 @@
 // Fights in the real gameplay scene, played as a player meets them: cover, wrecks, stomps, the
 // crosshair and the camera against buildings, the climber, and what a win pays.
 #include "content/scenes/gameplay_scene.h"
+#include "game/characters/aim_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
 #include "game/characters/spider_man_controller.h"
@@ -27,8 +28,10 @@ namespace {
 constexpr int kBuildingLayer = 15;
 
 struct Fight : testing_support::TestWorld {
-  explicit Fight(int level, int player = 1) {
+  // `orbit`: the orbit camera was chosen in an earlier level, and the level starts with it.
+  explicit Fight(int level, int player = 1, bool orbit = false) {
     GameManager& game = GameManager::Instance();
+    game.FollowCameraStart = orbit;
     game.Initialized = false;
     game.GameStatus.reset();
     game.Objectives = 0;
@@ -214,6 +217,36 @@ TEST(Combat, TheClimbersWebReachesAFarWallAndTheViewStaysOutside) {
   const Vec3 camera = Camera::Main(world.engine())->transform().position();
   EXPECT_LT(camera.x, 8.5f) << "the view looks at the wall from outside it";
   EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << world.log().Joined();
+}
+
+// With the orbit camera, chosen in an earlier level, the view can look up: the web follows it up,
+// and goes out level when the view looks down.
+TEST(Combat, TheClimbersWebRisesWithTheViewButNeverDipsBelowLevel) {
+  Fight world(1, 5, true);
+  ASSERT_TRUE(world.At("/PlayerCamera")->GetComponent<FreeOrbitCamera>()->enabled());
+  const Transform& view = Camera::Main(world.engine())->transform();
+  const Transform& web = world.At("/PlayerCamera/WebAim")->transform();
+  const struct {
+    float look;  // "Mouse Y": up when positive
+    bool up;
+  } cases[] = {{1.0f, true}, {-1.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.look);
+    VirtualInput::SetAxis("Mouse Y", c.look);
+    world.Seconds(0.5);
+    VirtualInput::SetAxis("Mouse Y", 0.0f);
+    world.Frames(2);
+    const Vec3 along = web.forward();
+    if (c.up) {
+      EXPECT_GT(view.forward().y, 0.2f) << "the view looks up";
+      EXPECT_GT(glm::dot(along, view.forward()), 0.999f) << "and the web with it";
+    } else {
+      EXPECT_LT(view.forward().y, -0.2f) << "the view looks down";
+      EXPECT_NEAR(along.y, 0.0f, 1e-3f) << "the web goes out level";
+    }
+    const Vec3 heading = glm::normalize(Vec3(view.forward().x, 0.0f, view.forward().z));
+    EXPECT_GT(glm::dot(glm::normalize(Vec3(along.x, 0.0f, along.z)), heading), 0.999f) << "along the view's heading";
+  }
 }
 
 TEST(Combat, TheResultPanelShowsTheCoinsPaidAndTheBalanceAfterThem) {
