@@ -121,7 +121,7 @@ class Shove : public rg::Component {
 
   rg::Vec3 velocity{0.0f};  // on the ground plane, units per second
 
-  static constexpr float kDrag = 6.0f;       // share of the speed lost per second
+  static constexpr float kDrag = 6.0f;       // the slide slows by e to the -6 each second
   static constexpr float kMaxSpeed = 15.0f;  // units per second
   static constexpr float kRestSpeed = 0.05f;
 
