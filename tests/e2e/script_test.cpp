@@ -55,6 +55,25 @@ TEST_F(Scripts, AMessageThatLoadsASceneCompletesTheLoad) {
   }
 }
 
+// A report that comes after the level is decided changes neither the outcome nor the transcript.
+TEST_F(Scripts, AReportAfterTheOutcomeChangesNothing) {
+  const auto run = PlayLevel(2,
+                             "wait 4.1\n"
+                             "click /Canvas/StartingPanel/SkipBtn\n"
+                             "send /Demo TaskComplete\n"
+                             "send /Demo TaskComplete\n"
+                             "wait 0.5   # inside the win's delay\n"
+                             "send /Demo GameLoose 0\n"
+                             "wait 4\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Level 2 won"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Level 2 lost"), std::string::npos) << run.out;
+  const Json dump = Dump();
+  EXPECT_TRUE(dump["game"]["GameStatus"].is_null());
+  EXPECT_TRUE(Shown(dump, "/Canvas/LevelComplete"));
+  EXPECT_FALSE(Shown(dump, "/Canvas/LevelFailed"));
+}
+
 // The View button carries a plain button and the aim toggle: a press reaches both, and the
 // camera switches to the free orbit and back.
 TEST_F(Scripts, TheViewButtonSwitchesTheCameraWhenPressed) {
