@@ -126,6 +126,38 @@ TEST_F(HostileInput, ARecordingTakesInputOnly) {
   EXPECT_FALSE(rg::FileExists(File("session.json")));
 }
 
+// The character list is not covered by the save's digest: a damaged entry costs the roster,
+// never the coins beside it; each damaged file is kept, and a later one never replaces it.
+TEST_F(HostileInput, ADamagedCharacterListKeepsTheCoinsAndEveryDamagedSaveIsKept) {
+  auto run = RunScript("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+                       {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = RunScript("frames 2\n", {"--scene", "PlayerSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Json save = Save();
+  ASSERT_EQ(save["Coins"], 1000);
+  ASSERT_GE(save["players"].size(), 2u);
+  const Json roster = save["players"];
+  save["players"][1]["Locked"] = "yes";
+  const std::string damaged = save.dump(4);
+  ASSERT_TRUE(rg::WriteFileAtomic(File("data/SavedGame.json"), damaged));
+
+  run = RunScript("frames 2\n", {"--scene", "PlayerSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("entry 2 of \"players\" is damaged"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Resetting your progress"), std::string::npos) << run.out;
+  EXPECT_EQ(Save()["Coins"], 1000);
+  EXPECT_EQ(Save()["players"], roster) << "the roster starts as the game sets it";
+  EXPECT_EQ((*Object(Dump(), "/Canvas/Coins/TotalcashText"))["ui"]["text"], "1000");
+  EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad")).value_or(""), damaged);
+
+  ASSERT_TRUE(rg::WriteFileAtomic(File("data/SavedGame.json"), "{\"Coins\": 10"));
+  run = RunScript("frames 2\n", {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad")).value_or(""), damaged) << "the first copy stays";
+  EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad.1")).value_or(""), "{\"Coins\": 10");
+}
+
 TEST_F(HostileInput, AnUnusableDefaultDataFolderIsSaidOnceAndTheGamePlays) {
   const std::string a = File("a"), b = File("b");
   ASSERT_EQ(::symlink(a.c_str(), b.c_str()), 0);
