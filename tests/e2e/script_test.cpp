@@ -74,6 +74,24 @@ TEST_F(Scripts, AReportAfterTheOutcomeChangesNothing) {
   EXPECT_FALSE(Shown(dump, "/Canvas/LevelFailed"));
 }
 
+// Play from the menu shows a video, and the map that opens behind it asks for an ad of its own
+// at once: that one is refused, so the player never gets a second ad straight after the first.
+TEST_F(Scripts, AnAdAskedForWhileAnotherIsOnScreenIsNotShownAfterIt) {
+  const std::string toTheMapAndBack = "click /Canvas/PlayBtn\nwait 6\nkey Escape down\nframes 1\nkey Escape up\nwait 3\n";
+  const auto run = RunScript("frames 2\nclick /Canvas/GDPR/AcceptBtn\nwait 3\n" + toTheMapAndBack + toTheMapAndBack +
+                                 "click /Canvas/PlayBtn\nwait 6\n",
+                             {"--scene", "MainMenu", "--platform", "android", "--ads", "*:load=0.5,show=2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const size_t lastPlay = run.out.rfind("script: click /Canvas/PlayBtn");
+  ASSERT_NE(lastPlay, std::string::npos) << run.out;
+  const std::string after = run.out.substr(lastPlay);
+  EXPECT_NE(after.find("admob.interstitial is not shown: another ad is on screen"), std::string::npos) << after;
+  EXPECT_EQ(after.find("HandleInterstitialOpened"), std::string::npos) << "the refused ad came up later:\n" << after;
+  const Json dump = Dump();
+  EXPECT_EQ(dump["scene"], "LevelSelection");
+  EXPECT_FALSE(Shown(dump, "/AdOverlay/Panel"));
+}
+
 // The View button carries a plain button and the aim toggle: a press reaches both, and the
 // camera switches to the free orbit and back.
 TEST_F(Scripts, TheViewButtonSwitchesTheCameraWhenPressed) {
