@@ -5,6 +5,7 @@
 #include "tests/support/scripted_session.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/file.h>
 #include <unistd.h>
@@ -156,6 +157,35 @@ TEST_F(HostileInput, ADamagedCharacterListKeepsTheCoinsAndEveryDamagedSaveIsKept
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad")).value_or(""), damaged) << "the first copy stays";
   EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad.1")).value_or(""), "{\"Coins\": 10");
+}
+
+// A promotion list that a hand edit damaged is never called "ok" by the content check: what
+// follows the list and a list without games are both reported.
+TEST_F(HostileInput, TheContentCheckReportsWhatFollowsAPromotionListAndAnEmptyOne) {
+  const std::string content = File("content");
+  const std::string shipped = testing_support::GameContentFolder();
+  ASSERT_FALSE(shipped.empty());
+  std::filesystem::copy(shipped, content, std::filesystem::copy_options::recursive);
+  ASSERT_FALSE(std::filesystem::is_symlink(content + "/resources"));
+  ASSERT_FALSE(std::filesystem::is_symlink(content + "/resources/CrossPromotion/Developers"));
+  const std::string lists = content + "/resources/CrossPromotion/Developers/";
+  const std::string alder = rg::ReadTextFile(lists + "Alder.xml").value_or("");
+  ASSERT_NE(alder.find("</games>"), std::string::npos);
+  ASSERT_TRUE(rg::WriteFileAtomic(lists + "Alder.xml", alder + "<game><name>Late</name></game>\n"));
+  ASSERT_TRUE(rg::WriteFileAtomic(lists + "Birch.xml", "<?xml version=\"1.0\"?>\n<games>\n</games>\n"));
+  const auto run = RunGame({"--check-content", "--data-dir", File("data")}, {"RG_CONTENT_DIR=" + content});
+  EXPECT_EQ(run.exitCode, 0) << "the menus play on without a promotion:\n" << run.out;
+  EXPECT_NE(run.out.find("CrossPromotion Alder: gap: Cross promotion: the game list CrossPromotion/Developers/Alder "
+                         "has the element <game> after its list element"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("CrossPromotion Birch: gap: Cross promotion: the game list CrossPromotion/Developers/Birch "
+                         "holds no game that can be promoted"),
+            std::string::npos)
+      << run.out;
+  for (const char* developer : {"Alder", "Birch"})
+    EXPECT_EQ(run.out.find(std::string("CrossPromotion ") + developer + ": ok"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("CrossPromotion Cedar: ok, 3 games"), std::string::npos) << run.out;
 }
 
 TEST_F(HostileInput, AnUnusableDefaultDataFolderIsSaidOnceAndTheGamePlays) {
