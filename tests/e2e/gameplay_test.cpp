@@ -161,8 +161,7 @@ TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
 }
 
 TEST_F(Play, TheContentCheckPasses) {
-  // A folder of its own: the player's data folder may be in use by a game that is running.
-  const auto run = RunGame({"--check-content", "--data-dir", File("data")});
+  const auto run = RunGame({"--check-content"});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("GamePlay level 20: ok"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("content check: 0 blocking"), std::string::npos);

@@ -188,6 +188,22 @@ TEST_F(HostileInput, TheContentCheckReportsWhatFollowsAPromotionListAndAnEmptyOn
   EXPECT_NE(run.out.find("CrossPromotion Cedar: ok, 3 games"), std::string::npos) << run.out;
 }
 
+// The content check judges the content, not the player: with a game running on the player's
+// folder it still passes, and it leaves that folder as it found it.
+TEST_F(HostileInput, TheContentCheckNeitherNeedsNorTouchesThePlayersDataFolder) {
+  const std::string players = File("xdg/robot-game");
+  ASSERT_TRUE(rg::MakeDirectories(players));
+  const int running = ::open((players + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);  // the player's game, still running
+  const auto run = RunGame({"--check-content"}, {"XDG_DATA_HOME=" + File("xdg")});
+  ::close(running);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out.find("Another game is using the data folder"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("content check: 0 blocking"), std::string::npos) << run.out;
+  EXPECT_FALSE(rg::FileExists(players + "/SavedGame.json")) << "the player's folder gets no save";
+}
+
 TEST_F(HostileInput, AnUnusableDefaultDataFolderIsSaidOnceAndTheGamePlays) {
   const std::string a = File("a"), b = File("b");
   ASSERT_EQ(::symlink(a.c_str(), b.c_str()), 0);
