@@ -211,8 +211,9 @@ class GameplayBuilder {
     kit::Label(engine_, "Title", ui.HelpScreen->transform(), "Reach every beacon; watch the clock.", {0.5f, 0.5f},
                {0.0f, 0.0f}, {900.0f, 80.0f}, 36);
 
-    // The in-house promotion shown on pause and at the outcome.
-    rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-170.0f, 90.0f}, {300.0f, 140.0f});
+    // The in-house promotion shown on pause and at the outcome, in the corner below the
+    // panels' buttons.
+    rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-20.0f, 20.0f}, {300.0f, 140.0f});
     promotion->AddComponent<rg::Image>()->SetColor({0.15f, 0.35f, 0.75f, 0.95f});
     auto* advert = promotion->AddComponent<MyAdvertisement>();
     OnClick(promotion->AddComponent<rg::Button>(), *advert, "OpenLink");
@@ -385,7 +386,7 @@ class GameplayBuilder {
   }
 
   void BuildLevels() {
-    if (rg::GameObject* canvas = engine_.FindByPath("/Canvas")) enemyKit_ = MakeEnemyKit(engine_, canvas->transform());
+    enemyKit_ = MakeEnemyKit(engine_);
     for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
   }
 
