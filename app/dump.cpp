@@ -41,6 +41,7 @@ Json ScreenRect(const rg::RectTransform& rect, rg::Vec2 screen) {
 struct Drawn {
   int order = 0;
   bool takesPointer = false;
+  float opacity = 1.0f;  // the alpha it is drawn with, canvas groups included
 };
 using DrawnElements = std::unordered_map<const rg::GameObject*, Drawn>;
 
@@ -50,7 +51,7 @@ DrawnElements DrawingOrder(rg::UISystem* interface) {
   const std::vector<rg::DrawItem>& list = interface->DrawList();
   for (size_t i = 0; i < list.size(); ++i)
     if (const rg::Graphic* graphic = list[i].graphic.Get())
-      drawn[&graphic->gameObject()] = {static_cast<int>(i), list[i].takesPointer};
+      drawn[&graphic->gameObject()] = {static_cast<int>(i), list[i].takesPointer, list[i].color.a};
   return drawn;
 }
 
@@ -60,6 +61,7 @@ Json InterfaceState(const rg::GameObject& go, rg::Vec2 screen, const DrawnElemen
   if (const auto it = drawn.find(&go); it != drawn.end()) {
     ui["draw"] = it->second.order;
     ui["takesPointer"] = it->second.takesPointer;
+    ui["opacity"] = Round(it->second.opacity);
   }
   if (auto* text = go.GetComponent<rg::Text>()) ui["text"] = text->text();
   if (auto* image = go.GetComponent<rg::Image>()) ui["fillAmount"] = Round(image->fillAmount());

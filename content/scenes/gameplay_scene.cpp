@@ -90,6 +90,9 @@ class GameplayBuilder {
       onlyRobots->except = true;
     }
     BuildVehicleForms(engine_, *c_);
+    // The robot's controls lie beneath the rest of the heads-up display: their look area spans
+    // half the screen while aiming, and the pause, sound and refill controls must stay above it.
+    if (rg::GameObject* controls = engine_.FindByPath("/Canvas/RobotControls")) controls->transform().SetSiblingIndex(0);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
     engine_.CreateObject("KillFloor")->AddComponent<KillFloor>()->fallReason = kFellReason;
     AddAdManager(engine_);
@@ -124,7 +127,8 @@ class GameplayBuilder {
                               {200.0f, 70.0f}, 44);
     ui.DhumDhum = kit::MakeToggle(engine_, "DhumDhum", root, "Sound", {1.0f, 1.0f}, {-110.0f, -40.0f});
     ui.DhumDhum->onValueChanged.AddCall(*c_, "BandBaja");
-    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-220.0f, -40.0f}, {64.0f, 64.0f});
+    // In the corner beside the sound toggle, clear of it.
+    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-20.0f, -40.0f}, {64.0f, 64.0f});
     rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
 
     // The briefing, typed out when the level starts. Skip appears after a few seconds, Okay

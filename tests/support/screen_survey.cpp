@@ -24,6 +24,8 @@ std::vector<ScreenElement> Read(const Json& dump) {
               r[3].template get<float>()};
     e.draw = ui["draw"].template get<int>();
     e.takesPointer = ui.value("takesPointer", false);
+    // Drawn fully transparent and letting the pointer through: a player meets nothing there.
+    if (!e.takesPointer && ui.value("opacity", 1.0) <= 0.0) continue;
     e.control = ui.contains("interactable") && ui["interactable"].template get<bool>();
     drawn.push_back(std::move(e));
   }
