@@ -258,6 +258,21 @@ TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
   EXPECT_EQ(Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"))["Coins"], 1000);
 }
 
+TEST_F(FrontEnd, AVideoPressInTheLevelsStoreThatPlaysNothingSaysSoInTheStore) {
+  const auto run = Play("wait 4.1\n"
+                        "click /Canvas/StartingPanel/SkipBtn\n"
+                        "click /Canvas/StoreBtn\n"
+                        "wait 1\n"
+                        "click /Canvas/StorePanel/VideoBtn\n"
+                        "frames 2\n",
+                        {"--scene", "GamePlay", "--level", "1", "--ads", "*:fill=false"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json dump = Read("dump.json");
+  EXPECT_TRUE(Shown(dump, "/Canvas/StorePanel/Message"));
+  EXPECT_EQ((*Object(dump, "/Canvas/StorePanel/Message"))["ui"]["text"], "No video is available now");
+  EXPECT_EQ(Save()["Coins"], 0);
+}
+
 TEST_F(FrontEnd, TheLevelsStoreSellsArmorPlatingAndTheRocketPackOnceEachForTheirPrice) {
   std::string video;
   for (int i = 0; i < 3; ++i) video += "click /Canvas/StorePanel/VideoBtn\nwait 7\n";
