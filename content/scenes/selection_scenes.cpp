@@ -235,7 +235,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
 
   // The attributes, on the left.
   // Narrow enough that the browsing controls beside the showroom stand clear of the bars.
-  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {20.0f, 20.0f}, {400.0f, 360.0f});
+  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {20.0f, 20.0f}, {300.0f, 360.0f});
   Paint(attributes, kit::kPanel);
   const std::array<std::pair<const char*, rg::Ref<rg::Image>*>, 5> bars{{{"Speed", &ui.Speed_Bar},
                                                                          {"Handling", &ui.Handling_Bar},
@@ -245,9 +245,9 @@ void BuildPlayerSelection(rg::Engine& engine) {
   for (size_t i = 0; i < bars.size(); ++i) {
     const float y = 130.0f - 65.0f * static_cast<float>(i);
     kit::Label(engine, std::string(bars[i].first) + "Label", attributes->transform(), bars[i].first, {0.5f, 0.5f},
-               {-105.0f, y}, {160.0f, 40.0f}, 24);
+               {-70.0f, y}, {140.0f, 40.0f}, 20);
     *bars[i].second = FillBar(engine, std::string(bars[i].first) + "_Bar", attributes->transform(), {0.5f, 0.5f},
-                              {85.0f, y}, {200.0f, 24.0f}, kit::kAccent);
+                              {80.0f, y}, {120.0f, 24.0f}, kit::kAccent);
   }
 
   // Price and lock, under the showroom.
@@ -294,7 +294,8 @@ void BuildPlayerSelection(rg::Engine& engine) {
   OnClick(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}),
           *storeSwitch, "Hide");
   store->SetActive(false);
-  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-320.0f, -50.0f}, {56.0f, 56.0f}),
+  // Beside the balance, not on it.
+  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-84.0f, -50.0f}, {56.0f, 56.0f}),
           *storeSwitch, "Show");
 
   // Messages after a purchase; the screen hides them again.

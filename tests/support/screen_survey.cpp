@@ -93,4 +93,13 @@ std::vector<std::string> LayoutFaults(const std::vector<ScreenElement>& drawn) {
   return faults;
 }
 
+std::vector<std::string> CoveringElements(const std::vector<ScreenElement>& drawn, const std::string& path) {
+  std::vector<std::string> covering;
+  const auto target = std::find_if(drawn.begin(), drawn.end(), [&](const ScreenElement& e) { return e.path == path; });
+  if (target == drawn.end()) return covering;
+  for (const ScreenElement& e : drawn)
+    if (e.draw > target->draw && !e.IsInside(*target) && e.rect.Overlaps(target->rect)) covering.push_back(Describe(e));
+  return covering;
+}
+
 }  // namespace testing_support

@@ -39,4 +39,8 @@ std::vector<ScreenElement> PressableControls(const std::vector<ScreenElement>& d
 // (not a part of it) covers. One line per fault; none for a sound layout.
 std::vector<std::string> LayoutFaults(const std::vector<ScreenElement>& drawn);
 
+// The elements drawn above the element at `path` (not its own parts) that overlap it: what
+// hides a part of it from the player. Empty when nothing does, or when it is not drawn.
+std::vector<std::string> CoveringElements(const std::vector<ScreenElement>& drawn, const std::string& path);
+
 }  // namespace testing_support
