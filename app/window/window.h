@@ -28,6 +28,9 @@ class Window {
   void Present(rg::Engine& engine, float frameSeconds);
   // Draws the current frame again and writes it as a PNG; false with the reason.
   bool WriteScreenshot(rg::Engine& engine, const std::string& path, std::string& error);
+  // One line on what drawing cost so far: frame rate, time spent drawing a frame, draw calls
+  // and shapes drawn a frame.
+  std::string Statistics() const;
   // A back end on the sound device; nullptr with the reason when none opens.
   std::unique_ptr<rg::AudioBackend> OpenAudio(std::string& error);
 
