@@ -592,20 +592,6 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   const rg::Vec3 zenith = Linear(rg::Vec3(tint) * 0.8f);
   const rg::Vec3 horizon = Linear(glm::mix(rg::Vec3(tint), rg::Vec3(0.9f, 0.92f, 0.95f), 0.55f));
 
-  // The sky, behind everything, without touching depth.
-  glDepthMask(GL_FALSE);
-  glUseProgram(skyProgram_);
-  glUniformMatrix4fv(sky_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(sky_.eye, 1, glm::value_ptr(eye));
-  glUniform3fv(sky_.zenith, 1, glm::value_ptr(zenith));
-  glUniform3fv(sky_.horizon, 1, glm::value_ptr(horizon));
-  glUniform3fv(sky_.light, 1, glm::value_ptr(kLight));
-  glUniform1f(sky_.rotation, skybox ? skybox->GetFloat("_Rotation") : 0.0f);
-  glBindVertexArray(skyVao_);
-  glDrawElements(GL_TRIANGLES, skyIndices_, GL_UNSIGNED_INT, nullptr);
-  ++drawCalls_;
-  glDepthMask(GL_TRUE);
-
   const rg::Vec3 sun(1.0f, 0.93f, 0.82f), skyAmbient = zenith * 0.9f + rg::Vec3(0.05f), groundAmbient(0.09f, 0.085f, 0.08f);
   rg::Vec4 points[kMaxPointLights], colors[kMaxPointLights];
   int pointCount = 0;
@@ -637,6 +623,21 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
     }
   }
   DrawRuns(solidRuns_, false);
+  // The sky after the solid shapes, at the far plane, so that only the pixels they left
+  // uncovered pay for it; without touching depth.
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(sky_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(sky_.eye, 1, glm::value_ptr(eye));
+  glUniform3fv(sky_.zenith, 1, glm::value_ptr(zenith));
+  glUniform3fv(sky_.horizon, 1, glm::value_ptr(horizon));
+  glUniform3fv(sky_.light, 1, glm::value_ptr(kLight));
+  glUniform1f(sky_.rotation, skybox ? skybox->GetFloat("_Rotation") : 0.0f);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, skyIndices_, GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+
   // See-through shapes after, blended, without writing depth so that they never hide each other.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
