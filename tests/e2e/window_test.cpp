@@ -213,10 +213,12 @@ TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
   const auto read = [&](const char* name) { return Json::parse(rg::ReadTextFile(File(name)).value_or("null")); };
   EXPECT_FALSE(Shown(read("before.json"), "/Canvas/PauseMenu"));
   EXPECT_TRUE(Shown(read("after.json"), "/Canvas/PauseMenu"));
-  // The pause menu's resume button lies 40 pixels above the centre.
+  // The pause menu's resume button lies 40 pixels above the centre, 220 pixels wide; its label
+  // is in the middle, its orange beside it.
   const Picture p = Load(File("paused.png"));
   ASSERT_EQ(p.width, 1280);
-  EXPECT_TRUE(Orange(p.At(640, 320)));
+  EXPECT_TRUE(Orange(p.At(545, 320)));
+  EXPECT_TRUE(Orange(p.At(735, 320)));
 }
 
 TEST_F(Window, TheGamesQuitEndsAWindowRunWithSuccess) {
