@@ -202,6 +202,40 @@ TEST_F(Window, TheGameplaySceneShowsItsWorldUnderItsInterface) {
   EXPECT_GT(p.Colours(), 50u);
 }
 
+// Mean brightness (r + g + b) of the pixels of a box, corners included.
+double Brightness(const Picture& p, int x1, int y1, int x2, int y2) {
+  double sum = 0.0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
+  return sum / ((x2 - x1 + 1) * (y2 - y1 + 1));
+}
+
+// Level 1 starts the first robot (orange armour) facing +z on open ground, the camera behind and
+// above it; the sun shines from above, a little from the right and from behind the camera, so
+// the robot's shadow falls to its left and away from the camera.
+TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
+  const std::string script = File("skip.txt");
+  rg::WriteFileAtomic(script, kSkipBriefing);
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
+                         File("robot.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = Load(File("robot.png"));
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  // Its torso covers the middle of the screen, a little above the centre.
+  int armour = 0, total = 0;
+  for (int y = 280; y <= 350; y += 2)
+    for (int x = 600; x <= 680; x += 2, ++total) armour += p.At(x, y)[0] > p.At(x, y)[2] + 80;
+  EXPECT_GT(armour * 2, total) << armour << " of " << total << " pixels of the middle are the robot's orange";
+  // Beside its feet the ground is shaded on the shadow's side and sunlit on the other.
+  const double shadowSide = Brightness(p, 510, 425, 580, 450), sunSide = Brightness(p, 700, 425, 770, 450);
+  EXPECT_LT(shadowSide, sunSide * 0.8) << "shadow side " << shadowSide << ", sunlit side " << sunSide;
+  // Both are the ground's green, not the robot's parts.
+  EXPECT_GT(p.At(740, 440)[1], p.At(740, 440)[0]);
+  EXPECT_GT(p.At(540, 440)[1], p.At(540, 440)[0]);
+}
+
 TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
   const std::string script = File("pause.txt");
   rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "dump " + File("before.json") +
