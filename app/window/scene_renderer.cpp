@@ -209,6 +209,9 @@ constexpr float kShadowHalfSize = 45.0f;  // the sun's box around what the camer
 constexpr float kShadowDepth = 300.0f;
 constexpr float kFogDensity = 0.0035f;    // per unit: a third of the way to the sky at 180 units
 constexpr size_t kMaxPointLights = 8;
+// A round shape whose radius is less than this fraction of its distance, about a dozen pixels
+// across on a 720-pixel-high view, is drawn with its coarse mesh.
+constexpr float kCoarseBelow = 0.02f;
 
 rg::Vec3 Linear(const rg::Vec3& c) { return c * c; }
 
@@ -403,8 +406,7 @@ bool SceneRenderer::Init(std::string& error) {
 SceneRenderer::GpuMesh& SceneRenderer::MeshFor(uint32_t packed) {
   auto it = meshes_.find(packed);
   if (it != meshes_.end()) return it->second;
-  const rg::MeshKey key{static_cast<rg::Shape>(packed >> 8), static_cast<uint8_t>(packed & 0xff)};
-  const rg::MeshData data = rg::BuildMesh(key);
+  const rg::MeshData data = rg::BuildMesh(rg::MeshKey::Unpacked(packed));
   GpuMesh mesh;
   mesh.indices = static_cast<int>(data.indices.size());
   mesh.normalsFollowSize = data.normalsFollowSize;
@@ -487,7 +489,14 @@ void SceneRenderer::Batch(const std::vector<Item>& from, const rg::Vec4 (&planes
   culled_.clear();
   const bool shadows = &runs == &shadowRuns_;
   for (const Item& item : from)
-    if ((!shadows || item.castsShadow) && Inside(planes, item.centre, item.radius)) culled_.push_back(item);
+    if ((!shadows || item.castsShadow) && Inside(planes, item.centre, item.radius)) {
+      culled_.push_back(item);
+      // Round shapes in the shadow map, or too small on screen for their facets to show, take
+      // their coarse mesh: a software renderer pays for every triangle.
+      const uint32_t shape = item.mesh >> 8 & 0xf;
+      if (rg::IsRound(static_cast<rg::Shape>(shape)) && (shadows || item.radius < item.depth * kCoarseBelow))
+        culled_.back().mesh |= rg::MeshKey::kCoarseBit;
+    }
   if (byDepth) {
     // Farthest first, so that nearer see-through shapes blend over farther ones.
     std::sort(culled_.begin(), culled_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -553,7 +562,8 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
 
   Gather(engine);
   shapesVisible_ = static_cast<int>(solid_.size() + seeThrough_.size());
-  for (Item& item : seeThrough_) item.depth = glm::length(item.centre - eye);
+  for (std::vector<Item>* items : {&solid_, &seeThrough_})
+    for (Item& item : *items) item.depth = glm::length(item.centre - eye);
   rg::Vec4 cameraPlanes[6], lightPlanes[6];
   FrustumPlanes(viewProjection, cameraPlanes);
   FrustumPlanes(lightViewProjection, lightPlanes);

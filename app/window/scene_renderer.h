@@ -49,7 +49,7 @@ class SceneRenderer {
   struct Item {
     uint32_t mesh;  // MeshKey::Packed(), and the surface detail above it (bits 16 and up)
     uint32_t index; // into items' instances
-    float depth;    // for see-through shapes: distance from the eye
+    float depth;    // distance from the eye: see-through shapes are drawn farthest first
     rg::Vec3 centre;
     float radius;
     bool castsShadow;

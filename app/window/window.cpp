@@ -285,6 +285,11 @@ std::string Window::Statistics() const {
   return text;
 }
 
+Window::FrameCost Window::LastFrameCost() const {
+  const SceneRenderer& scene = *state_->scene;
+  return {scene.drawCalls(), scene.shapesDrawn(), scene.shapesVisible()};
+}
+
 bool Window::WriteScreenshot(rg::Engine& engine, const std::string& path, std::string& error) {
   Render(engine, 0.0f);
   const int width = state_->DrawableWidth(), height = state_->DrawableHeight();

@@ -161,7 +161,9 @@ TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
 }
 
 TEST_F(Play, TheContentCheckPasses) {
-  const auto run = RunGame({"--check-content"});
+  // In a data folder of its own: another game holding the default one (a player, a parallel
+  // test) would make the check report the lock.
+  const auto run = RunGame({"--check-content", "--data-dir", File("data")});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("GamePlay level 20: ok"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("content check: 0 blocking"), std::string::npos);

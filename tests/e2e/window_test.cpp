@@ -223,11 +223,20 @@ TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
   const Picture p = Load(File("robot.png"));
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);
-  // Its torso covers the middle of the screen, a little above the centre.
-  int armour = 0, total = 0;
-  for (int y = 280; y <= 350; y += 2)
-    for (int x = 600; x <= 680; x += 2, ++total) armour += p.At(x, y)[0] > p.At(x, y)[2] + 80;
-  EXPECT_GT(armour * 2, total) << armour << " of " << total << " pixels of the middle are the robot's orange";
+  // It covers the middle of the screen, torso and legs: pixels there are neither the ground's
+  // green nor the sky's blue, as they are a little to the side.
+  const auto robotPixels = [&](int x1, int x2) {
+    int robot = 0, total = 0;
+    for (int y = 280; y <= 440; y += 2)
+      for (int x = x1; x <= x2; x += 2, ++total) {
+        const unsigned char* c = p.At(x, y);
+        const bool ground = c[1] > c[0] + 8 && c[1] >= c[2], sky = c[2] > c[0] + 30 && c[2] > c[1];
+        robot += !ground && !sky;
+      }
+    return static_cast<double>(robot) / total;
+  };
+  EXPECT_GT(robotPixels(600, 680), 0.6);
+  EXPECT_LT(robotPixels(300, 380), 0.2);
   // Beside its feet the ground is shaded on the shadow's side and sunlit on the other.
   const double shadowSide = Brightness(p, 510, 425, 580, 450), sunSide = Brightness(p, 700, 425, 770, 450);
   EXPECT_LT(shadowSide, sunSide * 0.8) << "shadow side " << shadowSide << ", sunlit side " << sunSide;
