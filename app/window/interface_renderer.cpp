@@ -34,6 +34,7 @@ constexpr ImWchar kGlyphs[] = {0x0020, 0x017F, 0x2010, 0x2044, 0x20AC, 0x20AC, 0
 // nearest size until it settles). The atlas keeps at most this many sizes.
 constexpr size_t kMaxFontSizes = 24;
 constexpr int kMinFontPixels = 6, kMaxFontPixels = 160;
+constexpr int kMaxAtlasPixels = 8192;
 // Without a font file, ImGui's own bitmap font is scaled from this size.
 constexpr float kFallbackFontPixels = 13.0f;
 
@@ -166,17 +167,27 @@ void InterfaceRenderer::BakeSettledSizes(const std::vector<rg::DrawItem>& items)
   seenNow_.erase(std::unique(seenNow_.begin(), seenNow_.end()), seenNow_.end());
   bool grown = false;
   for (const int pixels : seenNow_) {
-    if (sizes_.size() >= kMaxFontSizes) break;
     const bool baked = std::find(sizes_.begin(), sizes_.end(), pixels) != sizes_.end();
     const bool settled = std::binary_search(seenBefore_.begin(), seenBefore_.end(), pixels);
-    if (!baked && settled) {
-      sizes_.push_back(pixels);
-      grown = true;
+    if (baked || !settled) continue;
+    if (sizes_.size() >= kMaxFontSizes) {
+      // Sizes that no text shows now make way (the window was resized, a screen was left).
+      std::erase_if(sizes_, [&](int size) { return !std::binary_search(seenNow_.begin(), seenNow_.end(), size); });
+      if (sizes_.size() >= kMaxFontSizes) break;
     }
+    sizes_.push_back(pixels);
+    grown = true;
   }
   std::swap(seenBefore_, seenNow_);
   if (!grown) return;
   BuildFonts();
+  // An atlas taller than a texture may be gives up its largest sizes, which are then drawn from
+  // the largest left.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  while (atlas.Build() && atlas.TexHeight > kMaxAtlasPixels && sizes_.size() > 1) {
+    sizes_.pop_back();
+    BuildFonts();
+  }
   ImGui_ImplOpenGL3_DestroyFontsTexture();
   ImGui_ImplOpenGL3_CreateFontsTexture();
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -262,6 +263,31 @@ TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
   ASSERT_EQ(p.width, 1280);
   EXPECT_TRUE(Orange(p.At(545, 320)));
   EXPECT_TRUE(Orange(p.At(735, 320)));
+}
+
+// Texts are rasterised at the size they are shown at and start on whole pixels, so a glyph's
+// strokes are solid in the middle with a thin soft rim. A font drawn scaled from another size
+// spreads each stroke into a blur of greys: more rim than core.
+TEST_F(Window, TextsAreDrawnSharpAtTheWindowsPixelSize) {
+  const std::string script = File("pause.txt");
+  rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "click /Canvas/PauseBtn\nframes 3\n");
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
+                         File("paused.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = Load(File("paused.png"));
+  ASSERT_EQ(p.width, 1280);
+  // The pause menu's white title "Paused", 170 pixels above the centre, over the darkened level.
+  int core = 0, rim = 0;
+  for (int y = 160; y < 225; ++y)
+    for (int x = 520; x < 760; ++x) {
+      const unsigned char* c = p.At(x, y);
+      const int least = std::min({c[0], c[1], c[2]});
+      core += least > 235;
+      rim += least > 90 && least <= 235;
+    }
+  EXPECT_GT(core, 1000) << "the title is there";
+  EXPECT_GT(core, rim * 2) << core << " solid pixels, " << rim << " grey ones";
 }
 
 TEST_F(Window, TheGamesQuitEndsAWindowRunWithSuccess) {
