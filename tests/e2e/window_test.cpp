@@ -290,6 +290,33 @@ TEST_F(Window, TextsAreDrawnSharpAtTheWindowsPixelSize) {
   EXPECT_GT(core, rim * 2) << core << " solid pixels, " << rim << " grey ones";
 }
 
+// Aiming on level 1, the view's ray meets the ground or a building ahead, at the middle of the
+// screen: the crosshair (a red ring with ticks, open in the middle) is centred there, the same
+// in each quarter around that point.
+TEST_F(Window, TheCrosshairIsARingCentredOnTheAimPoint) {
+  const std::string script = File("aim.txt");
+  rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "click /Canvas/RobotControls/FireModeBtn\nframes 10\n");
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
+                         File("aim.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = Load(File("aim.png"));
+  ASSERT_EQ(p.width, 1280);
+  const auto red = [&](int x, int y) { return p.At(x, y)[0] > 180 && p.At(x, y)[1] < 110 && p.At(x, y)[2] < 110; };
+  int quarters[4] = {}, middle = 0;
+  for (int y = 340; y < 380; ++y)
+    for (int x = 620; x < 660; ++x) {
+      quarters[(x >= 640) + 2 * (y >= 360)] += red(x, y);
+      middle += std::abs(x - 640) <= 2 && std::abs(y - 360) <= 2 && red(x, y);
+    }
+  for (const int quarter : quarters) {
+    EXPECT_GT(quarter, 20) << "each quarter holds part of the ring";
+    EXPECT_LT(quarter, 200) << "a ring, not a filled square";
+    EXPECT_LT(std::abs(quarter - quarters[0]), 15) << "centred";
+  }
+  EXPECT_EQ(middle, 0) << "open in the middle, where the shot lands";
+}
+
 TEST_F(Window, TheGamesQuitEndsAWindowRunWithSuccess) {
   const std::string script = File("quit.txt");
   rg::WriteFileAtomic(script, "frames 2\nclick /Canvas/GDPR/AcceptBtn\nclick /Canvas/ExitBtn\n"
