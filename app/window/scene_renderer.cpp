@@ -460,13 +460,15 @@ void SceneRenderer::Gather(const rg::Engine& engine) {
     instances_.push_back(instance);
     (color.a < 0.999f ? seeThrough_ : solid_).push_back(item);
   };
-  for (const rg::ShapeRenderer* r : rg::ShapeRenderer::Visible(engine)) {
+  rg::ShapeRenderer::Visible(engine, shapes_);
+  for (const rg::ShapeRenderer* r : shapes_) {
     if (r->color.a <= 0.0f) continue;
     add(r->ShapeToWorld(), rg::GeometryOf(*r), r->color, r->FlashAt(now), r->surface, r->castShadows);
   }
   // Beams: each segment a thin box from point to point, in the line's colour.
   rg::ShapeGeometry beam;
-  for (const rg::LineRenderer* line : rg::LineRenderer::Visible(engine)) {
+  rg::LineRenderer::Visible(engine, lines_);
+  for (const rg::LineRenderer* line : lines_) {
     if (line->color.a <= 0.0f) continue;
     const std::vector<rg::Vec3>& p = line->positions();
     for (size_t i = 1; i < p.size(); ++i) {
@@ -605,7 +607,8 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   const rg::Vec3 sun(1.0f, 0.93f, 0.82f), skyAmbient = zenith * 0.9f + rg::Vec3(0.05f), groundAmbient(0.09f, 0.085f, 0.08f);
   rg::Vec4 points[kMaxPointLights], colors[kMaxPointLights];
   int pointCount = 0;
-  for (const rg::Light* light : rg::Light::Visible(engine, kMaxPointLights)) {
+  rg::Light::Visible(engine, kMaxPointLights, lights_);
+  for (const rg::Light* light : lights_) {
     points[pointCount] = rg::Vec4(light->transform().position(), light->range);
     colors[pointCount] = rg::Vec4(light->color * light->intensity, 0.0f);
     ++pointCount;

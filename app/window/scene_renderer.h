@@ -13,6 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rg {
+class Light;
+class LineRenderer;
+}  // namespace rg
+
 namespace app {
 
 class SceneRenderer {
@@ -84,6 +89,9 @@ class SceneRenderer {
   std::unordered_map<uint32_t, GpuMesh> meshes_;
 
   // Scratch of one frame, kept so that a steady frame allocates nothing.
+  std::vector<rg::ShapeRenderer*> shapes_;
+  std::vector<rg::LineRenderer*> lines_;
+  std::vector<rg::Light*> lights_;
   std::vector<Instance> instances_;
   std::vector<Item> solid_, seeThrough_;
   std::vector<Item> culled_;

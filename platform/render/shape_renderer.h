@@ -60,6 +60,8 @@ class ShapeRenderer final : public Component {
 
   // Every active, enabled renderer, in hierarchy order.
   static std::vector<ShapeRenderer*> Visible(const Engine& engine);
+  // The same into a list the caller keeps: a frame's drawing allocates nothing once warm.
+  static void Visible(const Engine& engine, std::vector<ShapeRenderer*>& out);
 
  private:
   double flashStart_ = -1e9;
