@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace app {
@@ -24,6 +25,7 @@ namespace {
 // Without a synchronised swap (a virtual display) the loop would spin; frames are spaced as a
 // common monitor would space them.
 constexpr double kMinFrameSeconds = 1.0 / 60.0;
+constexpr int kMultisamples = 4;
 
 // The gamepads feed the on-screen input layer of the current engine.
 struct VirtualInputSink final : GamepadMapping::Sink {
@@ -44,6 +46,13 @@ struct Window::State {
   Uint64 lastCounter = 0;
   Uint64 frameStart = 0;
   bool vsync = false;
+  int samples = 0;
+  // What drawing cost over the run: frames shown, seconds spent drawing and showing them (not
+  // waiting for the next), the scene's draw calls and shapes summed over those frames.
+  long framesShown = 0;
+  double drawingSeconds = 0.0;
+  long drawCalls = 0, shapesDrawn = 0, shapesVisible = 0;
+  Uint64 firstShown = 0, lastShown = 0;
   std::vector<SDL_GameController*> pads;
   // Fingers by SDL's id, in the input system's finger slots.
   std::array<SDL_FingerID, rg::kMaxTouches> fingers{};
@@ -107,22 +116,31 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
     return nullptr;
   }
   auto state = std::make_unique<State>();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  state->window = SDL_CreateWindow("Robot Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!state->window) {
-    error = std::string("no window: ") + SDL_GetError();
-    return nullptr;
-  }
-  state->context = SDL_GL_CreateContext(state->window);
-  if (!state->context) {
+  // Edges are smoothed by multisampling where the driver offers it; without, the window opens
+  // all the same.
+  for (const int samples : {getenv("RG_NOMSAA") ? 0 : kMultisamples, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    state->window = SDL_CreateWindow("Robot Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!state->window) {
+      error = std::string("no window: ") + SDL_GetError();
+      continue;
+    }
+    state->context = SDL_GL_CreateContext(state->window);
+    if (state->context) break;
     error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-    return nullptr;
+    SDL_DestroyWindow(state->window);
+    state->window = nullptr;
   }
+  if (!state->context) return nullptr;
+  if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &state->samples) != 0) state->samples = 0;
+  if (state->samples > 0) glEnable(GL_MULTISAMPLE);
   state->vsync = SDL_GL_SetSwapInterval(1) == 0;
   state->scene = std::make_unique<SceneRenderer>();
   if (!state->scene->Init(error)) return nullptr;
@@ -234,13 +252,42 @@ void Window::Render(rg::Engine& engine, float frameSeconds) {
 }
 
 void Window::Present(rg::Engine& engine, float frameSeconds) {
+  const Uint64 start = SDL_GetPerformanceCounter();
   Render(engine, frameSeconds);
   SDL_GL_SwapWindow(state_->window);
+  State& s = *state_;
+  const Uint64 shown = SDL_GetPerformanceCounter();
+  if (s.framesShown++ == 0) s.firstShown = shown;
+  s.lastShown = shown;
+  s.drawingSeconds += static_cast<double>(shown - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+  s.drawCalls += s.scene->drawCalls();
+  s.shapesDrawn += s.scene->shapesDrawn();
+  s.shapesVisible += s.scene->shapesVisible();
   if (!state_->vsync) {
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - state_->frameStart) /
                          static_cast<double>(SDL_GetPerformanceFrequency());
     if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
   }
+}
+
+std::string Window::Statistics() const {
+  const State& s = *state_;
+  if (s.framesShown < 2) return "The window showed " + std::to_string(s.framesShown) + " frames";
+  const double frames = static_cast<double>(s.framesShown);
+  const double span = static_cast<double>(s.lastShown - s.firstShown) / static_cast<double>(SDL_GetPerformanceFrequency());
+  char text[300];
+  std::snprintf(text, sizeof text,
+                "The window showed %ld frames at %.1f a second, %.2f ms drawing each (%dx multisampling); "
+                "%.1f draw calls and %.0f of %.0f shapes drawn a frame",
+                s.framesShown, (frames - 1.0) / std::max(span, 1e-9), s.drawingSeconds / frames * 1000.0, s.samples,
+                static_cast<double>(s.drawCalls) / frames, static_cast<double>(s.shapesDrawn) / frames,
+                static_cast<double>(s.shapesVisible) / frames);
+  return text;
+}
+
+Window::FrameCost Window::LastFrameCost() const {
+  const SceneRenderer& scene = *state_->scene;
+  return {scene.drawCalls(), scene.shapesDrawn(), scene.shapesVisible()};
 }
 
 bool Window::WriteScreenshot(rg::Engine& engine, const std::string& path, std::string& error) {

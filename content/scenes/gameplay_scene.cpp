@@ -338,11 +338,14 @@ class GameplayBuilder {
     auto* floor = ground->AddComponent<rg::BoxCollider>();
     floor->SetSize({design.groundSize.x, 1.0f, design.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
-    Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    rg::ShapeRenderer* soil = Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    soil->surface = rg::Surface::Tiles;
+    soil->castShadows = false;
     BuildBounds(w, design.groundSize);
     for (size_t i = 0; i < design.buildings.size(); ++i) {
       rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], kBuildingColor);
       building->SetTag("Building");
+      building->GetComponent<rg::ShapeRenderer>()->surface = rg::Surface::Windows;
       building->SetLayer(kBuildingLayer);
     }
     for (size_t i = 0; i < design.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, design.obstacles[i], kObstacleColor);

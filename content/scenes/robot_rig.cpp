@@ -15,6 +15,12 @@
 #include "platform/input/virtual_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2))
 
@@ -44,6 +50,33 @@ constexpr rg::Vec4 kGunColor{0.25f, 0.27f, 0.3f, 1.0f};
 constexpr float kTracerSpeed = 90.0f;
 constexpr float kStompRadius = 5.0f;
 constexpr float kAimSettle = 6.0f;  // per second: how fast the aim view sits back after a shake
+
+// A ring with four ticks pointing at its open centre, white (the image tints it) with a dark
+// rim that keeps it readable over bright explosions and the sky.
+constexpr int kCrosshairSide = 32;
+std::shared_ptr<rg::Sprite> CrosshairSprite() {
+  const float middle = static_cast<float>(kCrosshairSide) * 0.5f;
+  // How far a pixel centre lies outside the mark, in pixels (0 or less: on it).
+  const auto outside = [&](float x, float y) {
+    const float dx = x - middle, dy = y - middle;
+    const float ring = std::abs(std::sqrt(dx * dx + dy * dy) - 10.5f) - 1.0f;
+    const float along = std::max(std::abs(dx), std::abs(dy)), across = std::min(std::abs(dx), std::abs(dy));
+    const float tick = std::max({across - 1.0f, 4.0f - along, along - 14.5f});
+    return std::min(ring, tick);
+  };
+  std::vector<uint8_t> rgba(static_cast<size_t>(kCrosshairSide) * kCrosshairSide * 4, 0);
+  for (int y = 0; y < kCrosshairSide; ++y)
+    for (int x = 0; x < kCrosshairSide; ++x) {
+      const float d = outside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * kCrosshairSide + static_cast<size_t>(x)) * 4];
+      if (d <= 0.0f) {
+        p[0] = p[1] = p[2] = p[3] = 255;
+      } else if (d <= 1.5f) {
+        p[3] = 150;  // the rim, black
+      }
+    }
+  return rg::Sprite::Create("Crosshair", kCrosshairSide, kCrosshairSide, std::move(rgba));
+}
 
 rg::GameObject* Part(rg::Engine& engine, const char* name, rg::Transform& parent, const rg::Vec3& at) {
   rg::GameObject* part = engine.CreateObject(name, &parent);
@@ -86,9 +119,13 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
   c.touch->AddComponent<rg::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.02f});
   c.touch->AddComponent<rg::TouchDragArea>();
   c.touch->SetActive(false);
-  c.crossHair = kit::Box(engine, "CrossHair", group, {0.0f, 0.0f}, {640.0f, 360.0f}, {28.0f, 28.0f});
+  c.crossHair = kit::Box(engine, "CrossHair", group, {0.0f, 0.0f}, {640.0f, 360.0f},
+                         {static_cast<float>(kCrosshairSide), static_cast<float>(kCrosshairSide)});
+  // The aim moves the crosshair's pivot onto the hit point: its centre.
+  c.crossHair->GetComponent<rg::RectTransform>()->pivot = {0.5f, 0.5f};
   auto* cross = c.crossHair->AddComponent<rg::Image>();
-  cross->SetColor({1.0f, 0.2f, 0.2f, 0.9f});
+  cross->sprite = CrosshairSprite();
+  cross->SetColor({1.0f, 0.25f, 0.2f, 0.95f});
   cross->raycastTarget = false;
   c.crossHair->SetActive(false);
 
