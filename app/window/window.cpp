@@ -24,11 +24,14 @@ namespace {
 // common monitor would space them.
 constexpr double kMinFrameSeconds = 1.0 / 60.0;
 
-// The gamepads feed the on-screen input layer of the current engine.
-struct VirtualInputSink final : GamepadMapping::Sink {
+// The gamepads' sticks feed the on-screen input layer of the current engine; their buttons
+// are keys of its input, queued like the keyboard's.
+struct GamepadSink final : GamepadMapping::Sink {
+  rg::InputSystem* input = nullptr;
   void Axis(std::string_view name, float value) override { rg::VirtualInput::SetAxis(name, value); }
-  void Press(std::string_view name) override { rg::VirtualInput::PressButton(name); }
-  void Release(std::string_view name) override { rg::VirtualInput::ReleaseButton(name); }
+  void Key(rg::KeyCode key, bool down) override {
+    if (input) input->Queue(rg::InputEvent::Key(key, down));
+  }
 };
 
 }  // namespace
@@ -46,7 +49,7 @@ struct Window::State {
   // Fingers by SDL's id, in the input system's finger slots.
   std::array<SDL_FingerID, rg::kMaxTouches> fingers{};
   std::array<bool, rg::kMaxTouches> fingerUsed{};
-  VirtualInputSink sink;
+  GamepadSink sink;
   GamepadMapping gamepad{sink};
 
   ~State() {
@@ -144,6 +147,7 @@ float Window::NextFrameTime() {
 bool Window::PumpEvents(rg::Engine& engine) {
   State& s = *state_;
   rg::InputSystem& input = engine.System<rg::InputSystem>();
+  s.sink.input = &input;
   // The interface is laid out for what the window shows, before this frame's presses land.
   engine.System<rg::UISystem>().SetScreenSize(s.Drawable());
   bool open = true;

@@ -8,6 +8,7 @@
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/enemy_content.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/robot_rig.h"
@@ -104,8 +105,8 @@ class GameplayBuilder {
                               {200.0f, 70.0f}, 44);
     ui.DhumDhum = kit::MakeToggle(engine_, "DhumDhum", root, "Sound", {1.0f, 1.0f}, {-110.0f, -40.0f});
     ui.DhumDhum->onValueChanged.AddCall(*c_, "BandBaja");
-    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-220.0f, -40.0f}, {64.0f, 64.0f});
-    rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
+    rg::Button* pause = Bind(kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-220.0f, -40.0f}, {64.0f, 64.0f}), "Pause");
+    rg::Button* store = Bind(kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f}), "Store");
 
     // The briefing, typed out when the level starts. Skip appears after a few seconds, Okay
     // once the text is complete; either closes the panel and lets the level run.
@@ -130,6 +131,7 @@ class GameplayBuilder {
     rg::Button* skip = kit::MakeButton(engine_, "SkipBtn", starting->transform(), "Skip", {1.0f, 0.0f}, {-130.0f, 70.0f},
                                        {180.0f, 64.0f});
     for (rg::Button* button : {okay, skip}) {
+      Bind(button, "Confirm");
       OnClick(button, *startingSwitch, "Hide");
       OnClick(button, *instruction, "PlayLevel");
     }
@@ -142,7 +144,7 @@ class GameplayBuilder {
     ui.PauseMenu = pauseMenu;
     auto* pauseSwitch = pauseMenu->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", pauseMenu->transform(), "Paused", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
-    rg::Button* resume = kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f});
+    rg::Button* resume = Bind(kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f}), "Pause");
     OnClick(resume, *c_, "ResumeGame");
     OnClick(resume, *pauseSwitch, "Hide");
     OnClick(kit::MakeButton(engine_, "RetryBtn", pauseMenu->transform(), "Retry", {0.5f, 0.5f}, {0.0f, -50.0f}), *c_,
@@ -155,8 +157,9 @@ class GameplayBuilder {
     rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
     auto* storeSwitch = storePanel->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
+    // The store's key closes it again.
     rg::Button* closeStore =
-        kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -150.0f});
+        Bind(kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -150.0f}), "Store");
     OnClick(closeStore, *c_, "ResumeGame");
     OnClick(closeStore, *storeSwitch, "Hide");
     BuildStore(*storePanel, *ui.TotalCoins.Get());
@@ -256,6 +259,7 @@ class GameplayBuilder {
       auto* source = music->AddComponent<rg::AudioSource>();
       source->clip = art::MusicLoop(i);
       source->loop = true;
+      source->channel = rg::AudioChannel::Music;
       source->volume = i == 0 ? 0.5f : 0.3f;
       sound.BGMusicLoops.push_back(music);
     }

@@ -1,6 +1,7 @@
 #include "content/scenes/robot_rig.h"
 
 #include "content/art/sounds.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
@@ -13,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/render.h"
+#include "platform/ui/shortcut.h"
 
 RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2))
 
@@ -92,18 +94,20 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
   cross->raycastTarget = false;
   c.crossHair->SetActive(false);
 
-  c.fireMode = kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f});
+  c.fireMode = Bind(kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f}), "Aim");
   c.fireMode->onClick.AddCall(robots, "GroundShootingMode");
-  c.aim = &kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f})->gameObject();
+  c.aim = &Bind(kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f}), "View")->gameObject();
   c.aim->AddComponent<rg::AimToggleButton>();
   c.fire = HoldButton(engine, "FireBtn", group, "Fire", "FireBullets", {-110.0f, 110.0f});
   c.fire->SetActive(false);
   c.stomp = CallButton(engine, "StompBtn", group, "Stomp", {-110.0f, 110.0f}, {120.0f, 120.0f}, robots, "Stomping");
+  c.stomp->AddComponent<rg::Shortcut>()->action = "Stomp";
   c.stomp2 = CallButton(engine, "Stomp2Btn", group, "Quake", {-110.0f, 250.0f}, {120.0f, 120.0f}, robots, "StompHit2");
+  c.stomp2->AddComponent<rg::Shortcut>()->action = "Quake";
   c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
   // Nothing in the game sells the bazooka yet: the control waits for the setting that would.
-  c.missile = &kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f})
-                   ->gameObject();
+  c.missile = &Bind(kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f}),
+                    "Missile")->gameObject();
   c.missile->SetActive(false);
   return c;
 }

@@ -14,7 +14,8 @@ AudioSource::AudioSource(const AudioSource& other)
       priority(other.priority),
       loop(other.loop),
       volume(other.volume),
-      playOnAwake(other.playOnAwake) {}
+      playOnAwake(other.playOnAwake),
+      channel(other.channel) {}
 
 void AudioSource::Play() {
   if (!IsActiveAndEnabled()) {

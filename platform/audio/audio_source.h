@@ -7,9 +7,13 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace rg {
+
+// Which of the player's volumes a source follows.
+enum class AudioChannel : uint8_t { Effects, Music };
 
 class AudioSource final : public Component {
   RG_COMPONENT(AudioSource, Component)
@@ -22,6 +26,7 @@ class AudioSource final : public Component {
   bool loop = false;
   float volume = 1.0f;  // 0 to 1
   bool playOnAwake = true;
+  AudioChannel channel = AudioChannel::Effects;
 
   // Starts `clip` from its beginning, replacing the source's own sound (not its one-shots).
   void Play();

@@ -39,7 +39,10 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->SetPaused(paused_);
 }
 
-static float VoiceVolume(const AudioSource& source, float scale) { return Clamp01(source.volume * scale); }
+float AudioSystem::VoiceVolume(const AudioSource& source, float scale) const {
+  const float channel = source.channel == AudioChannel::Music ? musicVolume : effectsVolume;
+  return Clamp01(source.volume * scale) * Clamp01(channel) * Clamp01(masterVolume);
+}
 
 bool AudioSystem::MakeRoom(int priority) {
   if (static_cast<int>(voices_.size()) < maxVoices) return true;

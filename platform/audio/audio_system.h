@@ -84,6 +84,11 @@ class AudioSystem final : public EngineSystem {
   SilentAudioBackend* silentBackend() { return dynamic_cast<SilentAudioBackend*>(backend_.get()); }
 
   int maxVoices = 32;
+  // The player's volumes, 0 to 1: every voice is heard at its own volume times its channel's
+  // (music or effects) times the master volume; a change is heard at the end of the frame.
+  float masterVolume = 1.0f;
+  float musicVolume = 1.0f;
+  float effectsVolume = 1.0f;
   int voiceCount() const { return static_cast<int>(voices_.size()); }
 
   // ---- used by AudioSource
@@ -110,6 +115,7 @@ class AudioSystem final : public EngineSystem {
     int startFrame = 0;
   };
   bool MakeRoom(int priority);
+  float VoiceVolume(const AudioSource& source, float scale) const;
   void SyncPause();
 
   Engine& engine_;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/core/engine.h"
+#include "platform/input/input_bindings.h"
 #include "platform/input/key_code.h"
 #include "platform/input/virtual_input_state.h"
 
@@ -79,6 +80,22 @@ class InputSystem final : public EngineSystem {
   // Touches in the order they began; index from 0 to touchCount() - 1.
   const Touch& GetTouch(int index) const;
 
+  // What the keys and buttons do; the on-screen input layer's own actions ("MoveForward",
+  // "MoveBack", "MoveLeft", "MoveRight", "Jump", "Fire") are there from the start.
+  InputBindings& bindings() { return bindings_; }
+  const InputBindings& bindings() const { return bindings_; }
+
+  // Whether the game wants the mouse pointer captured (hidden, moving only the view): while a
+  // robot aims. The window captures it only while it also has the focus and the game runs.
+  bool cursorLocked() const { return cursorLocked_; }
+  void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
+
+  // How far the mouse and a gamepad's right stick turn the view ("Mouse X", "Mouse Y"), and
+  // whether looking up and down is the other way round; the devices that feed the look axes
+  // apply them.
+  float lookSensitivity = 1.0f;
+  bool invertLook = false;
+
   VirtualInputState& virtualInput() { return virtual_; }
   const VirtualInputState& virtualInput() const { return virtual_; }
 
@@ -100,6 +117,10 @@ class InputSystem final : public EngineSystem {
   };
 
   void RollOver();
+  // After the frame's events: the interface's shortcuts, and the focus while the game stands
+  // still (time scale 0) or no control with a shortcut is on screen.
+  void DriveInterfaceKeys();
+  Vec2 FocusMove();
   void Apply(const InputEvent& event);
   bool MustCarry(const InputEvent& event) const;
   void ApplyKey(KeyCode key, bool down);
@@ -124,6 +145,12 @@ class InputSystem final : public EngineSystem {
   std::vector<InputEvent> carry_;
   std::vector<InputEvent> applied_;
   VirtualInputState virtual_;
+  InputBindings bindings_;
+  bool cursorLocked_ = false;
+  bool pressedThisFrame_ = false;  // a key or mouse button went down
+  Vec2 stickDirection_{0.0f};      // the moving axes' direction held for the focus, if any
+  double stickRepeatAt_ = 0.0;
+  std::vector<const BoundAction*> pressedActions_;
 };
 
 }  // namespace rg

@@ -1,0 +1,31 @@
+#include "content/scenes/controls.h"
+
+#include "platform/input/input_bindings.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/shortcut.h"
+
+namespace content {
+
+void DefineLevelControls(rg::InputBindings& bindings) {
+  using K = rg::KeyCode;
+  // While the game runs the D-pad belongs to these actions; it moves the focus only while the
+  // game stands still (a pause, a result screen) or in the menus.
+  bindings.Define("Aim", "Aim", K::Q, {K::GamepadLeftTrigger}, 1);
+  bindings.Define("View", "Camera view", K::V, {K::GamepadLeftShoulder});
+  bindings.Define("Stomp", "Stomp", K::E, {K::GamepadY});
+  bindings.Define("Quake", "Quake", K::R, {K::GamepadRightShoulder});
+  bindings.Define("Missile", "Missile", K::G, {K::GamepadY});  // shown only while aiming, when Stomp is not
+  bindings.Define("Car", "Car / robot", K::T, {K::GamepadDpadUp});
+  bindings.Define("Web", "Web", K::X, {K::GamepadDpadLeft});
+  bindings.Define("Refill", "Refill health", K::H, {K::GamepadDpadDown});
+  bindings.Define("Store", "Coin store", K::B, {K::GamepadDpadRight});
+  bindings.Define("Pause", "Pause / resume", K::Escape, {K::GamepadStart});
+  bindings.Define("Confirm", "Confirm", K::Return, {K::GamepadA});
+}
+
+rg::Button* Bind(rg::Button* control, std::string_view action) {
+  control->gameObject().AddComponent<rg::Shortcut>()->action = action;
+  return control;
+}
+
+}  // namespace content
