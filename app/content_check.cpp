@@ -1,5 +1,6 @@
 #include "app/content_check.h"
 
+#include "content/levels/level_catalog.h"
 #include "content/scenes/scenes.h"
 #include "game/ads/orv_cross_promotion.h"
 #include "game/gameplay/game_manager.h"
@@ -9,6 +10,7 @@
 #include "platform/core/engine.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -30,12 +32,16 @@ struct Tally {
   int tolerated = 0;
 };
 
-// Loads the scene and plays two frames; prints what the log said about it.
-void CheckScene(rg::Engine& engine, const std::string& scene, const std::string& label, Tally& tally) {
+// Loads the scene and plays two frames; prints what the log said about it, after `faults`
+// found beforehand, which block play.
+void CheckScene(rg::Engine& engine, const std::string& scene, const std::string& label, Tally& tally,
+                const std::vector<std::string>& faults = {}) {
+  for (const std::string& fault : faults) std::printf("%s: BLOCKING: %s\n", label.c_str(), fault.c_str());
+  tally.blocking += static_cast<int>(faults.size());
   rg::LogCapture capture;
   engine.scenes().LoadScene(scene);
   engine.RunFrames(2, 1.0f / 60.0f);
-  int problems = 0;
+  int problems = static_cast<int>(faults.size());
   for (const rg::LogEntry& entry : capture.entries()) {
     if (entry.level == rg::LogLevel::Info) continue;
     const bool playable = IsPlayable(entry);
@@ -117,8 +123,15 @@ int CheckContent() {
     }
     int levels = 0;
     int bodies = 0;
+    // The designs as the scene reads them; a file that cannot be read is reported by the scene.
+    std::string catalogError;
+    const std::optional<content::LevelCatalog> catalog = content::LoadCatalog(content::DefaultCatalogPath(), catalogError);
+    auto faultsOf = [&](int level) {
+      const bool known = catalog && level >= 1 && level <= static_cast<int>(catalog->levels.size());
+      return known ? content::WinningFaults(catalog->levels[static_cast<size_t>(level) - 1]) : std::vector<std::string>{};
+    };
     GameManager::Instance().CurrentLevel = 1;
-    CheckScene(engine, "GamePlay", "GamePlay level 1", tally);
+    CheckScene(engine, "GamePlay", "GamePlay level 1", tally, faultsOf(1));
     if (const Orv_GameController* controller = GameManager::FindController()) {
       levels = controller->PlayableLevels;
       bodies = static_cast<int>(controller->PlayerBody.size());
@@ -128,7 +141,7 @@ int CheckContent() {
     }
     for (int level = 2; level <= levels; ++level) {
       GameManager::Instance().CurrentLevel = level;
-      CheckScene(engine, "GamePlay", "GamePlay level " + std::to_string(level), tally);
+      CheckScene(engine, "GamePlay", "GamePlay level " + std::to_string(level), tally, faultsOf(level));
     }
     GameManager::Instance().CurrentLevel = 1;
     CheckMenusAgainstGameplay(engine, levels, bodies, tally);

@@ -6,6 +6,8 @@
 #include "platform/audio/listener.h"
 #include "platform/core/engine.h"
 #include "platform/io/files.h"
+#include "platform/io/json_text.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/ui.h"
 
 #include <cmath>
@@ -50,6 +52,11 @@ Json Objects(const rg::Engine& engine) {
     o["activeInHierarchy"] = go.activeInHierarchy();
     o["position"] = Vector(go.transform().position());
     o["rotation"] = Vector(go.transform().eulerAngles());
+    if (const auto systems = go.GetComponents<rg::ParticleSystem>(); !systems.empty()) {
+      int live = 0;
+      for (const rg::ParticleSystem* system : systems) live += system->particleCount();
+      o["particles"] = live;
+    }
     Json ui = InterfaceState(go);
     if (!ui.empty()) o["ui"] = std::move(ui);
     objects.push_back(std::move(o));
@@ -108,14 +115,14 @@ Json DumpState(const rg::Engine& engine) {
   dump["time"] = Round(engine.time().time);
   dump["objects"] = Objects(engine);
   dump["game"] = Game();
-  dump["save"] = SaveData::Instance ? Json::parse(SaveData::Instance->ToJson()) : Json(nullptr);
+  dump["save"] = SaveData::Instance ? Json::parse(SaveData::Instance->ToJson(), nullptr, false) : Json(nullptr);
   if (engine.scenes().ActiveSceneName() == "GamePlay")
     if (const Orv_GameController* controller = GameManager::FindController()) dump["controller"] = Controller(*controller);
   return dump;
 }
 
 bool WriteDump(const rg::Engine& engine, const std::string& path, std::string& error) {
-  return rg::WriteFileAtomic(path, DumpState(engine).dump(2) + "\n", &error);
+  return rg::WriteFileAtomic(path, rg::JsonText(DumpState(engine), 2) + "\n", &error);
 }
 
 }  // namespace app

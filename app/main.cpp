@@ -1,3 +1,4 @@
+#include "app/last_resort.h"
 #include "app/options.h"
 #include "app/runner.h"
 #include "platform/core/application.h"
@@ -9,6 +10,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  app::InstallLastResort();
   std::vector<std::string> args(argv + 1, argv + argc);
   app::Options options;
   std::string error;

@@ -39,14 +39,14 @@ const std::vector<OptionInfo>& Table() {
       {"--frames", "N", "stop after N frames",
        [](Options& o, const std::string& v) {
          int n = 0;
-         if (!ParseNumber(v, n) || n < 0) return false;
+         if (!ParseNumber(v, n) || n < 0 || n > kMaxFrames) return false;
          o.frames = n;
          return true;
        }},
       {"--seconds", "S", "stop after S seconds of real (headless: simulated) time",
        [](Options& o, const std::string& v) {
          double s = 0;
-         if (!ParseNumber(v, s) || !(s >= 0) || s > 1e7) return false;
+         if (!ParseNumber(v, s) || !(s >= 0) || s > kMaxSeconds) return false;
          o.seconds = s;
          return true;
        }},

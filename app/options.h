@@ -8,6 +8,11 @@
 
 namespace app {
 
+// How long one run may play, whether the command line, a script line or a recording asks:
+// anything longer is a mistake, not a session.
+constexpr int kMaxFrames = 100000000;
+constexpr double kMaxSeconds = 1e7;
+
 struct Options {
   bool help = false;
   bool version = false;

@@ -2,6 +2,7 @@
 
 #include "app/content_check.h"
 #include "app/dump.h"
+#include "app/last_resort.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/window/window.h"
@@ -18,6 +19,8 @@
 #include "platform/io/files.h"
 #include "platform/ui/ui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,6 +75,9 @@ class Session {
   void UseSoundDevice();
   bool Execute(const ScriptCommand& command, std::string& error);
   bool Press(const ScriptCommand& command, std::string& error);
+  void Gesture(const ScriptCommand& command);
+  rg::Vec2 ScreenPoint(double x, double y);
+  int GestureFrames(double seconds) const;
   void Frames(long frames);
   void Seconds(double seconds);
   void ReportOutcome() const;
@@ -185,6 +191,73 @@ bool Session::Press(const ScriptCommand& command, std::string& error) {
   return true;
 }
 
+// A script's point (pixels of a 1280 x 720 screen from the top left) on the game's screen.
+rg::Vec2 Session::ScreenPoint(double x, double y) {
+  const rg::Vec2 screen = engine_.System<rg::UISystem>().screenSize();
+  return {static_cast<float>(x / kScriptScreenWidth) * screen.x,
+          static_cast<float>(1.0 - y / kScriptScreenHeight) * screen.y};
+}
+
+// The frames a gesture of `seconds` moves over, one step each: at least one.
+int Session::GestureFrames(double seconds) const {
+  return std::max(1, static_cast<int>(std::lround(seconds * options_.fps)));
+}
+
+// Drags, wheel turns and pinches go in as the window's mouse and touches do: events queued on
+// the input system, a step of movement each frame.
+void Session::Gesture(const ScriptCommand& command) {
+  const std::vector<double>& n = command.numbers;
+  switch (command.kind) {
+    case CommandKind::Drag: {
+      const rg::Vec2 from = ScreenPoint(n[0], n[1]);
+      const rg::Vec2 to = ScreenPoint(n[2], n[3]);
+      input().Queue(rg::InputEvent::Pointer(from));
+      input().Queue(rg::InputEvent::Mouse(0, true));
+      Frames(1);
+      const int steps = GestureFrames(n[4]);
+      for (int i = 1; i <= steps; ++i) {
+        input().Queue(rg::InputEvent::Pointer(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps))));
+        Frames(1);
+      }
+      input().Queue(rg::InputEvent::Mouse(0, false));
+      Frames(1);
+      return;
+    }
+    case CommandKind::Wheel:
+      if (n.size() == 3) input().Queue(rg::InputEvent::Pointer(ScreenPoint(n[1], n[2])));
+      input().Queue(rg::InputEvent::Wheel(static_cast<float>(n[0])));
+      Frames(1);
+      return;
+    case CommandKind::Pinch: {
+      // Two fingers level with the centre, moving apart (or together) symmetrically.
+      const rg::Vec2 centre = ScreenPoint(n[0], n[1]);
+      const float scale = engine_.System<rg::UISystem>().screenSize().x / static_cast<float>(kScriptScreenWidth);
+      auto finger = [&](int id, float spread, bool down) {
+        const rg::Vec2 at = centre + rg::Vec2((id == 0 ? -0.5f : 0.5f) * spread * scale, 0.0f);
+        input().Queue(down ? rg::InputEvent::TouchDown(id, at) : rg::InputEvent::TouchMove(id, at));
+      };
+      const float from = static_cast<float>(n[2]);
+      const float to = static_cast<float>(n[3]);
+      for (int id : {0, 1}) finger(id, from, true);
+      Frames(1);
+      const int steps = GestureFrames(n[4]);
+      for (int i = 1; i <= steps; ++i) {
+        const float spread = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+        for (int id : {0, 1}) finger(id, spread, false);
+        Frames(1);
+      }
+      for (int id : {0, 1}) {
+        const rg::Vec2 at = centre + rg::Vec2((id == 0 ? -0.5f : 0.5f) * to * scale, 0.0f);
+        input().Queue(rg::InputEvent::TouchUp(id, at));
+      }
+      Frames(1);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 bool Session::Execute(const ScriptCommand& command, std::string& error) {
   if (command.kind != CommandKind::Wait && command.kind != CommandKind::Frames)
     rg::Log::Info("script: " + command.text);
@@ -242,11 +315,16 @@ bool Session::Execute(const ScriptCommand& command, std::string& error) {
         error = "no scene named " + command.name;
         return false;
       }
-      Note(command);
       engine_.scenes().LoadScene(command.name);
       return true;
     case CommandKind::Dump:
       return WriteDump(engine_, command.name, error);
+    case CommandKind::Drag:
+    case CommandKind::Wheel:
+    case CommandKind::Pinch:
+      Note(command);
+      Gesture(command);
+      return true;
   }
   return true;
 }
@@ -270,6 +348,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
     size_t next = 0;
     while (engine_.time().frameCount < replay->endFrame && !engine_.QuitRequested()) {
       for (; next < replay->events.size() && replay->events[next].frame <= engine_.time().frameCount; ++next) {
+        NoteInput("replay:" + std::to_string(next + 1) + ": " + replay->events[next].command);
         ScriptError parseError{};
         auto command = ParseLine(replay->events[next].command, static_cast<int>(next) + 1, parseError);
         std::string error = parseError.reason;
@@ -282,6 +361,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
     }
   } else if (!options_.script.empty()) {
     for (const ScriptCommand& command : commands) {
+      NoteInput("script:" + std::to_string(command.line) + ": " + command.text);
       std::string error;
       if (!Execute(command, error)) {
         std::fprintf(stderr, "%s\n", ScriptError{command.line, error}.Format().c_str());
@@ -306,6 +386,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
                 engine_.time().frameCount, engine_.time().time, engine_.scenes().ActiveSceneName().c_str());
   rg::Log::Info(summary);
 
+  NoteInput("the end of the run");
   if (!options_.record.empty()) {
     recording_.endFrame = engine_.time().frameCount;
     recording_.options = options_;
@@ -340,6 +421,7 @@ int Run(const Options& given) {
   Options options = given;
   Recording replay;
   if (!options.replay.empty()) {
+    NoteInput("the recording " + options.replay);
     std::string error;
     if (!ReadRecording(options.replay, replay, error)) {
       std::fprintf(stderr, "robot-game: cannot replay %s: %s\n", options.replay.c_str(), error.c_str());
@@ -349,6 +431,7 @@ int Run(const Options& given) {
   }
   std::vector<ScriptCommand> commands;
   if (!options.script.empty() && options.replay.empty()) {
+    NoteInput("the script " + options.script);
     std::string readError;
     auto text = rg::ReadTextFile(options.script, &readError);
     if (!text) {
@@ -363,6 +446,18 @@ int Run(const Options& given) {
     }
     commands = std::move(*parsed);
   }
+  if (!options.record.empty()) {
+    // A recording holds input only; a scene load in it would not be a session a player had.
+    for (const ScriptCommand& command : commands)
+      if (command.kind == CommandKind::Scene) {
+        std::fprintf(stderr, "%s\n",
+                     ScriptError{command.line, "a recorded session takes input only; '" + command.text +
+                                                   "' cannot be recorded (start it with --scene)"}
+                         .Format()
+                         .c_str());
+        return 2;
+      }
+  }
 
   if (!options.logFile.empty() && !rg::Log::SetFile(options.logFile)) return 1;
   if (!options.replay.empty() && options.dataDir.empty()) {
@@ -375,8 +470,14 @@ int Run(const Options& given) {
     options.dataDir = folder;
   }
   if (!options.dataDir.empty()) rg::DataDir::SetPath(options.dataDir);
+  NoteInput("the data folder " + rg::DataDir::Path());
   if (!options.replay.empty()) {
     std::string error;
+    if (!rg::DataDir::Ensure()) {
+      std::fprintf(stderr, "robot-game: cannot prepare the replay's data folder %s (see the log)\n",
+                   rg::DataDir::Path().c_str());
+      return 1;
+    }
     if (!RestoreDataFiles(replay, rg::DataDir::Path(), error)) {
       std::fprintf(stderr, "robot-game: cannot prepare the replay's data folder: %s\n", error.c_str());
       return 1;
@@ -419,6 +520,9 @@ int Run(const Options& given) {
     }
   }
   rg::Application::SetHeadless(!window);
+  // The hold on the data folder is taken before anything is read from it: a second game on the
+  // same folder says so now and plays without saving.
+  rg::DataDir::Ensure();
 
   Session session(options, std::move(window));
   return session.Run(commands, options.replay.empty() ? nullptr : &replay);

@@ -1,36 +1,24 @@
 // The save file is the one input that the player can edit by hand. Whatever it holds, loading
 // it must not crash, must not half-load a record, and must leave a file behind that loads
 // cleanly on the next start.
+#include "fuzz/fuzz_support.h"
 #include "game/persistence/save_load.h"
 #include "platform/core/log.h"
 #include "platform/io/data_dir.h"
 #include "platform/io/files.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, std::string_view detail = {}) {
-  std::fprintf(stderr, "save loader: %s\n%.*s\n", what, static_cast<int>(detail.size()), detail.data());
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail = {}) { fuzz::Fail("save loader", what, detail); }
 
-// A data folder of its own, in memory when the machine has /dev/shm, since every load that
-// resets progress writes and flushes a file.
 void SetUpOnce() {
   static const bool done = [] {
     rg::Log::SetConsole(false);
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string folder = (base / "rg-save-fuzz-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) Fail("cannot create a data folder");
-    rg::DataDir::SetPath(folder);
+    rg::DataDir::SetPath(fuzz::ScratchFolder());
     return true;
   }();
   (void)done;

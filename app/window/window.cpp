@@ -3,6 +3,7 @@
 #include "app/window/gl.h"
 #include "app/window/input_mapping.h"
 #include "app/window/interface_renderer.h"
+#include "app/window/particle_renderer.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/sdl_audio.h"
 #include "platform/input/input.h"
@@ -41,6 +42,7 @@ struct Window::State {
   SDL_GLContext context = nullptr;
   // Made once the context exists, and gone before it goes.
   std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<ParticleRenderer> particles;
   std::unique_ptr<InterfaceRenderer> interface;
   Uint64 lastCounter = 0;
   Uint64 frameStart = 0;
@@ -55,6 +57,7 @@ struct Window::State {
   ~State() {
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
     interface.reset();
+    particles.reset();
     scene.reset();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -126,6 +129,8 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   state->vsync = SDL_GL_SetSwapInterval(1) == 0;
   state->scene = std::make_unique<SceneRenderer>();
   if (!state->scene->Init(error)) return nullptr;
+  state->particles = std::make_unique<ParticleRenderer>();
+  if (!state->particles->Init(error)) return nullptr;
   auto interface = std::make_unique<InterfaceRenderer>();
   if (!interface->Init(error)) return nullptr;
   state->interface = std::move(interface);
@@ -227,6 +232,7 @@ bool Window::PumpEvents(rg::Engine& engine) {
 void Window::Render(rg::Engine& engine, float frameSeconds) {
   const int width = state_->DrawableWidth(), height = state_->DrawableHeight();
   state_->scene->Draw(engine, width, height);
+  state_->particles->Draw(engine, width, height);
   glDisable(GL_DEPTH_TEST);
   state_->interface->Draw(engine, width, height, frameSeconds);
 }

@@ -1,52 +1,14 @@
 #include "content/levels/level_catalog.h"
 
+#include "content/levels/json_reading.h"
 #include "platform/io/content_root.h"
 #include "platform/io/files.h"
 
-#include <nlohmann/json.hpp>
-
-#include <stdexcept>
+#include <algorithm>
 
 namespace content {
 namespace {
-using Json = nlohmann::json;
-
-// A reading error that knows where it happened.
-struct BadValue : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-const Json& Member(const Json& object, const char* key, const std::string& where) {
-  if (!object.is_object() || !object.contains(key)) throw BadValue(where + key + ": missing");
-  return object.at(key);
-}
-
-float Number(const Json& value, const std::string& where) {
-  if (!value.is_number()) throw BadValue(where + ": expected a number");
-  return value.get<float>();
-}
-
-int Integer(const Json& value, const std::string& where, int lo, int hi) {
-  if (!value.is_number_integer()) throw BadValue(where + ": expected a whole number");
-  const long long v = value.get<long long>();
-  if (v < lo || v > hi) throw BadValue(where + ": must be from " + std::to_string(lo) + " to " + std::to_string(hi));
-  return static_cast<int>(v);
-}
-
-bool Flag(const Json& value, const std::string& where) {
-  if (!value.is_boolean()) throw BadValue(where + ": expected true or false");
-  return value.get<bool>();
-}
-
-std::string Text(const Json& value, const std::string& where) {
-  if (!value.is_string()) throw BadValue(where + ": expected text");
-  return value.get<std::string>();
-}
-
-rg::Vec3 Vector(const Json& value, const std::string& where) {
-  if (!value.is_array() || value.size() != 3) throw BadValue(where + ": expected 3 numbers");
-  return {Number(value[0], where), Number(value[1], where), Number(value[2], where)};
-}
+using namespace json;
 
 float OptionalYaw(const Json& object, const std::string& where) {
   return object.contains("yaw") ? Number(object.at("yaw"), where + "yaw") : 0.0f;
@@ -87,7 +49,10 @@ std::vector<EnemyDesign> Enemies(const Json& world, const std::string& where) {
     enemy.spawn.position = Vector(Member(list[i], "position", at), at + "position");
     enemy.spawn.yaw = OptionalYaw(list[i], at);
     if (list[i].contains("hp")) enemy.hp = Integer(list[i].at("hp"), at + "hp", 1, 100000);
-    if (list[i].contains("attackRange")) enemy.attackRange = Number(list[i].at("attackRange"), at + "attackRange");
+    if (list[i].contains("attackRange")) {
+      enemy.attackRange = Number(list[i].at("attackRange"), at + "attackRange");
+      if (enemy.attackRange < 0) throw BadValue(at + "attackRange: must be 0 or more");
+    }
     if (enemy.kind != EnemyDesign::Kind::Target) {
       const Json& route = Member(list[i], "route", at);
       if (!route.is_array() || route.empty()) throw BadValue(at + "route: expected a list of points");
@@ -108,6 +73,9 @@ LevelDesign ReadLevel(const Json& j, const std::string& where) {
   level.isTimeBased = Flag(Member(j, "isTimeBased", where), where + "isTimeBased");
   level.minutes = Integer(Member(j, "minutes", where), where + "minutes", 0, 600);
   level.seconds = Integer(Member(j, "seconds", where), where + "seconds", 0, 59);
+  // A countdown of 0:00 would count below zero and never end the level.
+  if (level.isTimeBased && level.minutes == 0 && level.seconds == 0)
+    throw BadValue(where + "seconds: a timed level needs at least 1 second");
   level.briefing = Text(Member(j, "briefing", where), where + "briefing");
   const Json& objectives = Member(j, "objectives", where);
   if (!objectives.is_array()) throw BadValue(where + "objectives: expected a list");
@@ -155,6 +123,7 @@ LevelDesign ReadLevel(const Json& j, const std::string& where) {
     const Json& size = Member(world.at("ground"), "size", w + "ground.");
     if (!size.is_array() || size.size() != 2) throw BadValue(w + "ground.size: expected 2 numbers");
     level.groundSize = {Number(size[0], w + "ground.size"), Number(size[1], w + "ground.size")};
+    if (level.groundSize.x <= 0 || level.groundSize.y <= 0) throw BadValue(w + "ground.size: must be above 0");
   }
   level.buildings = Boxes(world, "buildings", w);
   level.obstacles = Boxes(world, "obstacles", w);
@@ -184,6 +153,17 @@ std::optional<LevelCatalog> ParseCatalog(const std::string& text, std::string& e
     error = std::string("levels.json: ") + bad.what();
     return std::nullopt;
   }
+}
+
+std::vector<std::string> WinningFaults(const LevelDesign& level) {
+  std::vector<std::string> faults;
+  // Each enemy destroyed completes one objective without a finish point: a guarded level.
+  const auto byReport = std::count_if(level.finishPoints.begin(), level.finishPoints.end(),
+                                      [](const std::optional<Box>& point) { return !point.has_value(); });
+  if (byReport > 0 && level.enemies.empty())
+    faults.push_back("the level is guarded (" + std::to_string(byReport) +
+                     " objectives without a finish point) but has no enemies to destroy: it cannot be won");
+  return faults;
 }
 
 std::optional<LevelCatalog> LoadCatalog(const std::string& path, std::string& error) {

@@ -75,5 +75,8 @@ std::string DefaultCatalogPath();
 // reason ("levels.json: level 3: objectives[1].finishPoint.size: expected 3 numbers").
 std::optional<LevelCatalog> LoadCatalog(const std::string& path, std::string& error);
 std::optional<LevelCatalog> ParseCatalog(const std::string& text, std::string& error);
+// What keeps a level that reads well from ever being won ("the level is guarded ... but has no
+// enemies"); `--check-content` reports each as blocking. Empty for a level that can be won.
+std::vector<std::string> WinningFaults(const LevelDesign& level);
 
 }  // namespace content

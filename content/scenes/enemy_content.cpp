@@ -1,4 +1,9 @@
 #include "content/scenes/enemy_content.h"
+
+#include "content/art/particle_effects.h"
+#include "content/art/sounds.h"
+#include "content/models/model_library.h"
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/looks.h"
 
 #include "game/world/damage.h"
@@ -8,6 +13,7 @@
 #include "game/world/targets.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
 #include "platform/packages/minimap/minimap.h"
@@ -28,20 +34,28 @@ constexpr rg::Vec4 kTargetColor{0.8f, 0.2f, 0.6f, 1.0f};
 constexpr rg::Vec4 kBulletColor{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr rg::Vec4 kBarColor{0.85f, 0.1f, 0.1f, 1.0f};
 constexpr int kEnemyDamageToPlayer = 4;  // per bullet that strikes the player
+constexpr float kTankSpeed = 4.0f;       // units per second
 
-std::shared_ptr<rg::AnimationClip> Clip(const char* name, float length, bool loop) {
-  auto clip = std::make_shared<rg::AnimationClip>();
-  clip->name = name;
-  clip->length = length;
-  clip->loop = loop;
-  return clip;
+// The machine's model under `enemy`, or `standIn` when content lacks it; true when the model is there.
+bool Model(rg::Engine& engine, rg::GameObject& enemy, const char* name, rg::Shape standIn, const rg::Vec3& size,
+           const rg::Vec3& center, const rg::Vec4& color) {
+  if (const ModelDesign* model = engine.System<ModelLibrary>().Model(name)) {
+    BuildModel(engine, *model, &enemy.transform());
+    return true;
+  }
+  Look(enemy, standIn, size, center, color);
+  return false;
 }
 
-// A gun on a turret: slow, short bursts that the player can dodge.
-void Arm(rg::Engine& engine, rg::GameObject& enemy, rg::GameObject& turret, const EnemyKit& kit, float height) {
-  rg::GameObject* barrel = engine.CreateObject("Barrel", &turret.transform());
-  barrel->transform().SetLocalPosition({0.0f, height, 0.8f});
-  Look(*barrel, rg::Shape::Box, {0.15f, 0.15f, 0.8f}, rg::Vec3(0.0f), {0.15f, 0.15f, 0.15f, 1.0f});
+// A gun on a turret: slow, short bursts that the player can dodge. The shots leave from
+// `muzzle` when the model has one, else from a plain barrel `height` up the turret.
+void Arm(rg::Engine& engine, rg::GameObject& enemy, rg::GameObject& turret, const EnemyKit& kit, float height,
+         rg::Transform* muzzle = nullptr) {
+  rg::GameObject* barrel = muzzle ? &muzzle->gameObject() : engine.CreateObject("Barrel", &turret.transform());
+  if (!muzzle) {
+    barrel->transform().SetLocalPosition({0.0f, height, 0.8f});
+    Look(*barrel, rg::Shape::Box, {0.15f, 0.15f, 0.8f}, rg::Vec3(0.0f), {0.15f, 0.15f, 0.15f, 1.0f});
+  }
   auto* launcher = barrel->AddComponent<WeaponLauncher>();
   launcher->Missile = kit.bullet;
   launcher->FireRate = 0.3f;
@@ -53,7 +67,16 @@ void Arm(rg::Engine& engine, rg::GameObject& enemy, rg::GameObject& turret, cons
   launcher->IgnoreTag = {"Enemy"};
   // Its own shots never strike the enemy that fires them (the launcher's root is the level).
   launcher->Owner = &enemy;
-  launcher->SoundGun.clear();
+  launcher->SoundGun = {art::Gunshot()};
+  launcher->Muzzle = kit.muzzle;
+  launcher->MuzzleLifeTime = 0.3f;
+  // Heard from where it fires; fainter than the player's own gun, and first to go when the
+  // mixer runs out of voices.
+  auto* voice = barrel->AddComponent<rg::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  voice->volume = 0.7f;
+  voice->priority = 180;
   turret.AddComponent<WeaponController>()->TargetTag = {"Player"};
 }
 
@@ -106,7 +129,7 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
     auto* box = enemy->AddComponent<rg::BoxCollider>();
     box->SetSize({2.0f, 2.0f, 2.0f});
     box->SetCenter({0.0f, 1.0f, 0.0f});
-    Look(*enemy, rg::Shape::Box, box->size(), box->center(), kTargetColor);
+    Model(engine, *enemy, "target", rg::Shape::Box, box->size(), box->center(), kTargetColor);
     return;
   }
   auto* agent = enemy->AddComponent<rg::NavMeshAgent>();
@@ -117,12 +140,15 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
     capsule->SetRadius(0.5f);
     capsule->SetHeight(2.0f);
     capsule->SetCenter({0.0f, 1.0f, 0.0f});
-    Look(*enemy, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, capsule->center(), kEnemyColor);
+    Model(engine, *enemy, "enemy", rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, capsule->center(), kEnemyColor);
     auto* animation = enemy->AddComponent<rg::Animation>();
-    animation->clips = {Clip("Walk", 1.0f, true), Clip("Idle", 2.0f, true), Clip("Shoot", 0.5f, true),
-                        Clip("Death", 1.5f, false)};
+    const ModelLibrary& library = engine.System<ModelLibrary>();
+    const auto walk = library.ClipOrStill("enemy", "Walk");
+    animation->clips = {walk, library.ClipOrStill("enemy", "Idle"), library.ClipOrStill("enemy", "Shoot"),
+                        library.ClipOrStill("enemy", "Death")};
     animation->clip = "Idle";
-    agent->speed = 2.5f;
+    // The agent walks as fast as the walk's feet step, so that they stay planted.
+    agent->speed = walk->rootVelocity.z > 0.0f ? walk->rootVelocity.z : 2.5f;
     Arm(engine, *enemy, *enemy, kit, 1.4f);
     auto* mover = enemy->AddComponent<RobotMovementController>();
     mover->wayPoints = route;
@@ -133,23 +159,28 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
     auto* hull = enemy->AddComponent<rg::BoxCollider>();
     hull->SetSize({2.4f, 1.2f, 3.6f});
     hull->SetCenter({0.0f, 0.6f, 0.0f});
-    Look(*enemy, rg::Shape::Box, hull->size(), hull->center(), kTankColor);
-    rg::GameObject* turret = engine.CreateObject("Turret", &enemy->transform());
-    turret->transform().SetLocalPosition({0.0f, 1.2f, 0.0f});
-    Look(*turret, rg::Shape::Cylinder, {1.2f, 0.5f, 1.2f}, {0.0f, 0.25f, 0.0f}, kTankColor);
-    Arm(engine, *enemy, *turret, kit, 0.25f);
-    for (int side = 0; side < 4; ++side) {
-      rg::GameObject* wheel = engine.CreateObject("Wheel" + std::to_string(side + 1), &enemy->transform());
-      wheel->transform().SetLocalPosition({side % 2 ? 1.3f : -1.3f, 0.4f, side < 2 ? 1.2f : -1.2f});
-      wheel->transform().SetLocalRotation(rg::Euler(0.0f, 0.0f, 90.0f));
-      Look(*wheel, rg::Shape::Cylinder, {0.8f, 0.3f, 0.8f}, rg::Vec3(0.0f), {0.1f, 0.1f, 0.1f, 1.0f});
-      wheel->AddComponent<Wheels>()->Speed = 240.0f;
+    if (Model(engine, *enemy, "tank", rg::Shape::Box, hull->size(), hull->center(), kTankColor)) {
+      // The turret carries the gun and swings to the player; each wheel rolls about its axle,
+      // its own x axis, as fast as the tank's speed turns a wheel of its size.
+      rg::Transform* turret = FindPart(enemy->transform(), "Turret");
+      Arm(engine, *enemy, turret ? turret->gameObject() : *enemy, kit, 0.25f, turret ? FindPart(*turret, "Muzzle") : nullptr);
+      for (int w = 1; rg::Transform* wheel = FindPart(enemy->transform(), "Wheel" + std::to_string(w)); ++w) {
+        const rg::Transform* tyre = FindPart(*wheel, "Tyre");
+        const rg::ShapeRenderer* look = tyre ? tyre->gameObject().GetComponent<rg::ShapeRenderer>() : nullptr;
+        const float radius = look ? look->size.x * 0.5f : 0.4f;
+        wheel->gameObject().AddComponent<Wheels>()->Speed = kTankSpeed / radius * rg::kRad2Deg;
+      }
+    } else {
+      rg::GameObject* turret = engine.CreateObject("Turret", &enemy->transform());
+      turret->transform().SetLocalPosition({0.0f, 1.2f, 0.0f});
+      Look(*turret, rg::Shape::Cylinder, {1.2f, 0.5f, 1.2f}, {0.0f, 0.25f, 0.0f}, kTankColor);
+      Arm(engine, *enemy, *turret, kit, 0.25f);
     }
-    agent->speed = 4.0f;
+    agent->speed = kTankSpeed;
     auto* mover = enemy->AddComponent<CarMovementController>();
     mover->wayPoints = route;
     mover->Stop = 1.5f;
-    mover->MoveSpeed = 4.0f;
+    mover->MoveSpeed = kTankSpeed;
     mover->AttackRange = design.attackRange;
   }
 }
@@ -166,20 +197,44 @@ EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
   auto* body = kit.bullet->AddComponent<rg::Rigidbody>();
   body->SetUseGravity(false);
   body->SetMass(0.05f);
-  Look(*kit.bullet, rg::Shape::Sphere, rg::Vec3(0.24f), rg::Vec3(0.0f), kBulletColor);
+  Look(*kit.bullet, rg::Shape::Sphere, rg::Vec3(0.16f), rg::Vec3(0.0f), kBulletColor);
+  art::TracerGlow(*kit.bullet);
+
+  kit.impact = engine.CreateObject("BulletImpact", &templates->transform());
+  art::SparkBurst(*kit.impact);
+  kit.impact->AddComponent<Explosion>()->Sounds = {art::BulletImpact()};
+
+  kit.muzzle = engine.CreateObject("EnemyMuzzle", &templates->transform());
+  art::MuzzleBurst(*kit.muzzle);
+
   auto* damage = kit.bullet->AddComponent<Damage>();
   damage->TargetTag = {"Player"};
+  damage->Effect = kit.impact;
   auto* mover = kit.bullet->AddComponent<MoverBullet>();
   mover->Speed = mover->SpeedMax = 30.0f;
   mover->Lifetime = 3;
 
+  // The blast where a machine dies, and the burnt shell it leaves, smoking until it fades away.
   kit.wreck = engine.CreateObject("Wreck", &templates->transform());
-  Look(*kit.wreck, rg::Shape::Sphere, rg::Vec3(2.5f), {0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.1f, 0.6f});
+  Model(engine, *kit.wreck, "wreck", rg::Shape::Sphere, rg::Vec3(2.5f), {0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.1f, 0.6f});
   auto* glow = kit.wreck->AddComponent<rg::Light>();
   glow->intensity = 2.0f;
   glow->range = 12.0f;
-  kit.wreck->AddComponent<FlashLight>()->LightMult = 1.5f;
-  kit.wreck->AddComponent<Explosion>()->Radius = 6;
+  kit.wreck->AddComponent<FlashLight>()->LightMult = 2.0f;
+  auto* blast = kit.wreck->AddComponent<Explosion>();
+  blast->Radius = 6;
+  blast->Sounds = {art::Explosion()};
+  rg::GameObject* fireball = engine.CreateObject("Blast", &kit.wreck->transform());
+  fireball->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+  fireball->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // debris and smoke go up
+  art::ExplosionBurst(*fireball, 2.0f);
+  rg::GameObject* smoke = engine.CreateObject("Smoke", &kit.wreck->transform());
+  smoke->transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
+  smoke->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+  art::WreckSmoke(*smoke);
+  auto* fade = kit.wreck->AddComponent<FadeAway>();
+  fade->Delay = 8.0f;
+  fade->FadeTime = 3.0f;
 
   rg::GameObject* bars = engine.CreateObject("EnemyBars", &canvas);
   bars->AddComponent<rg::RectTransform>()->Stretch();

@@ -18,6 +18,8 @@ namespace content {
 struct EnemyKit {
   rg::GameObject* bullet = nullptr;
   rg::GameObject* wreck = nullptr;
+  rg::GameObject* muzzle = nullptr;  // a launcher's flash
+  rg::GameObject* impact = nullptr;  // where a bullet strikes
   rg::Transform* bars = nullptr;
 };
 EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas);

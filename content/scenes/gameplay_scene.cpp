@@ -5,6 +5,7 @@
 
 #include "content/art/sounds.h"
 #include "content/levels/level_catalog.h"
+#include "content/models/model_library.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
@@ -20,10 +21,12 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/gameplay/typing.h"
 #include "game/menus/orv_store.h"
+#include "game/world/kill_floor.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
+#include <array>
 #include <string>
 
 namespace content {
@@ -32,15 +35,30 @@ namespace {
 constexpr int kCharacters = 5;
 constexpr int kVehicles = 3;
 constexpr int kBuildingLayer = 15;  // the wall-climber's probe looks for walls on this layer
+// The loss reasons, by index: the controller's States.
+constexpr int kFellReason = 1;
+// The walls at the edge of every level's ground: higher than a robot jumps, and thick enough
+// that no step of a speeding car passes through them.
+constexpr float kBoundHeight = 6.0f;
+constexpr float kBoundThickness = 2.0f;
 
 // What the world looks like in the window.
 constexpr rg::Vec4 kGroundColor{0.42f, 0.52f, 0.36f, 1.0f};
 constexpr rg::Vec4 kBuildingColor{0.56f, 0.57f, 0.6f, 1.0f};
 constexpr rg::Vec4 kObstacleColor{0.5f, 0.33f, 0.18f, 1.0f};
+constexpr rg::Vec4 kBoundColor{0.3f, 0.31f, 0.34f, 1.0f};
 constexpr rg::Vec4 kFinishColor{1.0f, 0.85f, 0.1f, 0.45f};  // a see-through beacon
 constexpr rg::Vec4 kItemColor{0.75f, 0.6f, 0.3f, 1.0f};
-constexpr rg::Vec4 kRobotColor{0.85f, 0.45f, 0.12f, 1.0f};
 constexpr rg::Vec4 kCarColor{0.2f, 0.35f, 0.7f, 1.0f};
+
+// Each character's model and the beat of its walk: the scout and the agile one step quickly,
+// the armoured one and the giant slowly.
+struct CharacterBuild {
+  const char* model;
+  float cadence;
+};
+constexpr std::array<CharacterBuild, kCharacters> kCharacterBuilds{{
+    {"rivet", 1.1f}, {"bulwark", 0.88f}, {"wasp", 1.25f}, {"longshot", 1.0f}, {"goliath", 0.68f}}};
 
 class GameplayBuilder {
  public:
@@ -57,6 +75,7 @@ class GameplayBuilder {
     c_->GameLooseDelay = 1.5f;
     c_->ReasonBased = true;
     c_->States.push_back({nullptr, "Mission failed"});
+    c_->States.push_back({nullptr, "Fell off the world"});  // kFellReason
     BuildInterface();
     BuildSound();
     BuildLevels();
@@ -73,6 +92,7 @@ class GameplayBuilder {
     }
     BuildVehicleForms(engine_, *c_);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
+    engine_.CreateObject("KillFloor")->AddComponent<KillFloor>()->fallReason = kFellReason;
     AddAdManager(engine_);
   }
 
@@ -156,10 +176,10 @@ class GameplayBuilder {
 
     rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
     auto* storeSwitch = storePanel->AddComponent<PanelSwitch>();
-    kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
+    kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 190.0f}, {600.0f, 80.0f}, 54);
     // The store's key closes it again.
     rg::Button* closeStore =
-        Bind(kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -150.0f}), "Store");
+        Bind(kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f}), "Store");
     OnClick(closeStore, *c_, "ResumeGame");
     OnClick(closeStore, *storeSwitch, "Hide");
     BuildStore(*storePanel, *ui.TotalCoins.Get());
@@ -211,11 +231,12 @@ class GameplayBuilder {
     rg::Transform& p = panel.transform();
     auto* manager = panel.AddComponent<Orv_StoreManager>();
     auto* video = panel.AddComponent<StoreGamePlay>();
-    kit::Label(engine_, "CoinsCaption", p, "Coins", {0.5f, 0.5f}, {-90.0f, 100.0f}, {160.0f, 50.0f}, 30);
-    manager->Coins = kit::Label(engine_, "Coins", p, "0", {0.5f, 0.5f}, {60.0f, 100.0f}, {160.0f, 50.0f}, 30);
+    kit::Label(engine_, "CoinsCaption", p, "Coins", {0.5f, 0.5f}, {-90.0f, 125.0f}, {160.0f, 50.0f}, 30);
+    manager->Coins = kit::Label(engine_, "Coins", p, "0", {0.5f, 0.5f}, {60.0f, 125.0f}, {160.0f, 50.0f}, 30);
+    manager->Message = kit::Label(engine_, "Message", p, "", {0.5f, 0.5f}, {0.0f, 70.0f}, {760.0f, 40.0f}, 26);
     video->TotalcashText = manager->Coins;
     video->TotalCashTxtGamePlay = &hudCoins;
-    OnClick(kit::MakeButton(engine_, "VideoBtn", p, "Watch a video: +1000", {0.5f, 0.5f}, {0.0f, -60.0f},
+    OnClick(kit::MakeButton(engine_, "VideoBtn", p, "Watch a video: +1000", {0.5f, 0.5f}, {0.0f, -80.0f},
                             {360.0f, 64.0f}),
             *video, "RewardedVideo");
     const struct {
@@ -227,14 +248,15 @@ class GameplayBuilder {
                  {"RocketPack", "Rocket pack", 2500, {0.9f, 0.35f, 0.2f, 1.0f}}};
     float x = -200.0f;
     for (const auto& item : items) {
-      rg::GameObject* box = kit::Box(engine_, item.object, p, {0.5f, 0.5f}, {x, 20.0f}, {360.0f, 70.0f});
+      rg::GameObject* box = kit::Box(engine_, item.object, p, {0.5f, 0.5f}, {x, 0.0f}, {360.0f, 70.0f});
       box->AddComponent<rg::Image>()->SetColor(kit::kPanel);
       auto* button = box->AddComponent<rg::Button>();
       kit::Box(engine_, "Icon", box->transform(), {0.0f, 0.5f}, {40.0f, 0.0f}, {56.0f, 56.0f})
           ->AddComponent<rg::Image>()
           ->raycastTarget = false;
-      kit::Label(engine_, "Name", box->transform(), "", {0.5f, 0.5f}, {10.0f, 0.0f}, {200.0f, 60.0f}, 24);
-      kit::Label(engine_, "Price", box->transform(), "", {1.0f, 0.5f}, {-50.0f, 0.0f}, {90.0f, 60.0f}, 24);
+      // Icon, name and price side by side, each in a stretch of the item of its own.
+      kit::Label(engine_, "Name", box->transform(), "", {0.0f, 0.5f}, {104.0f, 0.0f}, {150.0f, 60.0f}, 22);
+      kit::Label(engine_, "Price", box->transform(), "", {1.0f, 0.5f}, {-10.0f, 0.0f}, {90.0f, 60.0f}, 24);
       const uint8_t r = static_cast<uint8_t>(item.colour.r * 255), g = static_cast<uint8_t>(item.colour.g * 255),
                     b = static_cast<uint8_t>(item.colour.b * 255);
       manager->VirtualItems.push_back(
@@ -284,6 +306,24 @@ class GameplayBuilder {
     return object;
   }
 
+  // A wall along every edge of the ground, outside it. Rays pass them (the camera, the guns and
+  // the climber's probe look through), bodies do not.
+  void BuildBounds(rg::Transform& w, const rg::Vec2& ground) {
+    const float t = kBoundThickness;
+    const float x = ground.x * 0.5f + t * 0.5f, z = ground.y * 0.5f + t * 0.5f;
+    const rg::Vec3 alongX{ground.x + 2.0f * t, kBoundHeight, t}, alongZ{t, kBoundHeight, ground.y + 2.0f * t};
+    const struct {
+      const char* name;
+      rg::Vec3 position;
+      rg::Vec3 size;
+    } walls[] = {{"BoundNorth", {0.0f, 0.0f, z}, alongX},
+                 {"BoundSouth", {0.0f, 0.0f, -z}, alongX},
+                 {"BoundEast", {x, 0.0f, 0.0f}, alongZ},
+                 {"BoundWest", {-x, 0.0f, 0.0f}, alongZ}};
+    for (const auto& wall : walls)
+      SolidBox(wall.name, w, Box{wall.position, wall.size, 0.0f}, kBoundColor)->SetLayer(rg::Physics::kIgnoreRaycastLayer);
+  }
+
   void BuildLevel(int number, const LevelDesign& design) {
     const std::string n = std::to_string(number);
     Level_Data level;
@@ -297,6 +337,7 @@ class GameplayBuilder {
     floor->SetSize({design.groundSize.x, 1.0f, design.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
     Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    BuildBounds(w, design.groundSize);
     for (size_t i = 0; i < design.buildings.size(); ++i) {
       rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], kBuildingColor);
       building->SetTag("Building");
@@ -358,8 +399,8 @@ class GameplayBuilder {
     for (int i = 1; i <= kCharacters; ++i) {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
-      RigWalker(*body);
-      Look(*body, rg::Shape::Capsule, {1.0f, 2.0f, 1.0f}, body->GetComponent<rg::CapsuleCollider>()->center(), kRobotColor);
+      const CharacterBuild& build = kCharacterBuilds[static_cast<size_t>(i - 1)];
+      RigWalker(engine_, *body, build.model, build.cadence);
       body->SetActive(false);
       c_->PlayerBody.push_back(body);
       bodies_.push_back(body);
@@ -369,7 +410,10 @@ class GameplayBuilder {
       car->SetTag("Player");
       car->AddComponent<rg::Rigidbody>()->SetMass(900.0f);
       car->AddComponent<rg::BoxCollider>()->SetSize({2.0f, 1.2f, 4.0f});
-      Look(*car, rg::Shape::Box, {2.0f, 1.2f, 4.0f}, rg::Vec3(0.0f), kCarColor);
+      if (const ModelDesign* model = engine_.System<ModelLibrary>().Model("car" + std::to_string(i)))
+        BuildModel(engine_, *model, &car->transform());
+      else
+        Look(*car, rg::Shape::Box, {2.0f, 1.2f, 4.0f}, rg::Vec3(0.0f), kCarColor);
       c_->PlayerCars.push_back(car);
     }
   }

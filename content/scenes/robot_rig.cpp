@@ -1,11 +1,12 @@
 #include "content/scenes/robot_rig.h"
 
+#include "content/art/particle_effects.h"
 #include "content/art/sounds.h"
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
-#include "game/characters/effect_stream.h"
 #include "game/characters/follow_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/third_person_character.h"
@@ -41,9 +42,7 @@ void ActiveRobot::StompHit2() {
 namespace {
 
 constexpr rg::Vec4 kGunColor{0.25f, 0.27f, 0.3f, 1.0f};
-constexpr rg::Vec4 kFlashColor{1.0f, 0.85f, 0.3f, 1.0f};
-constexpr rg::Vec4 kTracerColor{1.0f, 0.95f, 0.6f, 0.8f};
-constexpr rg::Vec4 kShockwaveColor{0.9f, 0.75f, 0.5f, 0.5f};
+constexpr float kTracerSpeed = 90.0f;
 constexpr float kStompRadius = 5.0f;
 constexpr float kAimSettle = 6.0f;  // per second: how fast the aim view sits back after a shake
 
@@ -105,7 +104,7 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
   c.stomp2 = CallButton(engine, "Stomp2Btn", group, "Quake", {-110.0f, 250.0f}, {120.0f, 120.0f}, robots, "StompHit2");
   c.stomp2->AddComponent<rg::Shortcut>()->action = "Quake";
   c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
-  // Nothing in the game sells the bazooka yet: the control waits for the setting that would.
+  // The in-level store's rocket pack turns the setting on that shows this control in aim mode.
   c.missile = &Bind(kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f}),
                     "Missile")->gameObject();
   c.missile->SetActive(false);
@@ -113,29 +112,48 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
 }
 
 // The robot's own parts on `body` and its controller, driven by `c` and watching through `rig`.
+// `weight` from 0 (the lightest of the roster) to 1 (the heaviest) sets how its steps sound.
 PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Controls& c, rg::GameObject& rig,
-                           rg::Transform& view) {
+                           rg::Transform& view, float weight) {
   rg::Transform& b = body.transform();
   auto* voice = body.AddComponent<rg::AudioSource>();
   voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
   if (auto* input = body.GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = &view;
 
   rg::GameObject* walkMount = Part(engine, "CamMount", b, {0.0f, 2.7f, -4.7f});
   rg::GameObject* aimMount = Part(engine, "AimMount", b, {0.7f, 2.3f, -2.2f});  // over the right shoulder
-  rg::GameObject* upperBody = Part(engine, "UpperBody", b, {0.0f, 1.3f, 0.0f});
-  rg::GameObject* upperArm = Part(engine, "UpperArm", upperBody->transform(), {0.55f, 0.4f, 0.0f});
+  // The model's torso, gun arm and gun, when it has them. The torso's joint is turned a quarter
+  // about the vertical so that its own z axis runs across the body: the aim pose writes the
+  // view's pitch into that angle, and the torso leans with the view.
+  rg::Transform* modelTorso = FindPart(b, "UpperBody");
+  rg::Transform* modelArm = modelTorso ? FindPart(*modelTorso, "UpperArm") : nullptr;
+  rg::Transform* modelGun = modelArm ? FindPart(*modelArm, "Gun") : nullptr;
+  rg::GameObject* upperBody = modelTorso ? &modelTorso->gameObject() : Part(engine, "UpperBody", b, {0.0f, 1.3f, 0.0f});
+  rg::GameObject* upperArm = modelArm ? &modelArm->gameObject() : Part(engine, "UpperArm", upperBody->transform(), {0.55f, 0.4f, 0.0f});
   rg::GameObject* pivot = Part(engine, "AimPivot", b, {0.0f, 1.6f, 0.0f});
-  rg::GameObject* gun = Part(engine, "Gun", b, {0.6f, 1.5f, 0.3f});
-  Look(*gun, rg::Shape::Box, {0.22f, 0.22f, 1.1f}, {0.0f, 0.0f, 0.4f}, kGunColor);
+  rg::GameObject* gun = modelGun ? &modelGun->gameObject() : Part(engine, "Gun", b, {0.6f, 1.5f, 0.3f});
+  if (!modelGun) Look(*gun, rg::Shape::Box, {0.22f, 0.22f, 1.1f}, {0.0f, 0.0f, 0.4f}, kGunColor);
   gun->SetActive(false);
-  rg::GameObject* muzzlePoint = Part(engine, "BulletSpawnPoint", b, {0.6f, 1.5f, 1.0f});
+  // The muzzle rides on the gun arm, at the barrel's end, so that it stays where the shots
+  // leave whether the gun shows or not.
+  rg::GameObject* muzzlePoint = nullptr;
+  if (rg::Transform* barrel = modelGun ? FindPart(*modelGun, "Barrel") : nullptr) {
+    const rg::ShapeRenderer* tube = barrel->gameObject().GetComponent<rg::ShapeRenderer>();
+    const float length = tube ? tube->size.z : 0.0f;
+    const rg::Vec3 end = barrel->TransformPoint({0.0f, 0.0f, length});
+    muzzlePoint = Part(engine, "BulletSpawnPoint", upperArm->transform(), upperArm->transform().InverseTransformPoint(end));
+  } else {
+    muzzlePoint = Part(engine, "BulletSpawnPoint", b, {0.6f, 1.5f, 1.0f});
+  }
   rg::GameObject* flash = Part(engine, "Muzzle", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
-  Look(*flash, rg::Shape::Sphere, rg::Vec3(0.35f), rg::Vec3(0.0f), kFlashColor);
   rg::GameObject* tracers = Part(engine, "Bullets", muzzlePoint->transform(), {0.0f, 0.0f, 0.0f});
-  Look(*tracers, rg::Shape::Box, {0.06f, 0.06f, 12.0f}, {0.0f, 0.0f, 6.0f}, kTracerColor);
-  auto shockwave = [&](const char* name, float size) {
-    rg::GameObject* ring = Part(engine, name, b, {0.0f, 0.05f, 0.0f});
-    Look(*ring, rg::Shape::Cylinder, {size, 0.1f, size}, rg::Vec3(0.0f), kShockwaveColor);
+  // The sparks fly where the aim ray strikes, in the world rather than on the robot.
+  rg::GameObject* sparks = engine.CreateObject(body.name() + "ImpactSparks");
+  auto shockwave = [&](const char* name, float radius) {
+    rg::GameObject* ring = Part(engine, name, b, {0.0f, 0.1f, 0.0f});
+    ring->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // its forward axis points up
+    art::StompBlast(*ring, radius);
     ring->SetActive(false);
     return ring;
   };
@@ -143,8 +161,11 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   auto* robot = body.AddComponent<PlayerController>();
   robot->gunMesh = gun;
   robot->crossHair = c.crossHair;
-  robot->muzzle = flash->AddComponent<EffectStream>();
-  robot->bullets = tracers->AddComponent<EffectStream>();
+  robot->muzzle = art::MuzzleFlash(*flash);
+  robot->bullets = art::Tracers(*tracers, kTracerSpeed);
+  robot->impactSparks = art::ImpactSparks(*sparks);
+  robot->gunSound = art::Gunshot();
+  robot->impactSound = art::BulletImpact();
   robot->bulletSpawnPoint = &muzzlePoint->transform();
   robot->fireButton = c.fire;
   robot->touchPannal = c.touch;
@@ -157,18 +178,19 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   robot->disableControlles = {&c.fireMode->gameObject(), c.aim, c.stomp, c.stomp2, c.jump};
   robot->playerUperBody = &upperBody->transform();
   robot->playerUperArm = &upperArm->transform();
-  robot->uperBodyRotation = {0.0f, 0.0f, 0.0f};
-  robot->uperArmRotation = {0.0f, 0.0f, 0.0f};
+  // The model's own rest angles of the torso joint; the gun arm raised level to the front.
+  robot->uperBodyRotation = modelTorso ? modelTorso->localEulerAngles() : rg::Vec3(0.0f);
+  robot->uperArmRotation = modelArm ? rg::Vec3(-90.0f, 0.0f, 0.0f) : rg::Vec3(0.0f);
   robot->dumyUperRotation = &pivot->transform();
   robot->mainCam = &rig.transform();
   robot->camTargetObject = {&walkMount->transform(), &aimMount->transform()};
   robot->camShakeBackSpeed = kAimSettle;
   robot->stompSound = art::StompThud();
-  robot->stompObj = shockwave("StompEffect", 2.0f * kStompRadius);
-  robot->stompObj2 = shockwave("Stomp2Effect", 2.0f * kStompRadius);
+  robot->stompObj = shockwave("StompEffect", kStompRadius);
+  robot->stompObj2 = shockwave("Stomp2Effect", kStompRadius);
   robot->radius_ = kStompRadius;
-  robot->leftFootStep = art::FootStep(0);
-  robot->rightFootStep = art::FootStep(1);
+  robot->leftFootStep = art::FootStep(0, weight);
+  robot->rightFootStep = art::FootStep(1, weight);
   return robot;
 }
 
@@ -209,9 +231,10 @@ void BuildRobots(rg::Engine& engine, rg::Transform& canvas, const rg::GameObject
   rg::Transform* view = rig.transform().childCount() > 0 && rig.transform().GetChild(0)->childCount() > 0
                             ? rig.transform().GetChild(0)->GetChild(0)
                             : nullptr;
-  for (rg::GameObject* body : bodies) {
-    if (!view) break;
-    robots->Robots.emplace_back(RigRobot(engine, *body, controls, rig, *view));
+  // The roster runs from the lightest machine to the heaviest.
+  for (size_t i = 0; i < bodies.size() && view; ++i) {
+    const float weight = bodies.size() > 1 ? static_cast<float>(i) / static_cast<float>(bodies.size() - 1) : 0.5f;
+    robots->Robots.emplace_back(RigRobot(engine, *bodies[i], controls, rig, *view, weight));
   }
 }
 

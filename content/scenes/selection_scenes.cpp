@@ -229,7 +229,8 @@ void BuildPlayerSelection(rg::Engine& engine) {
                                 {240.0f, 56.0f}, 32);
 
   // The attributes, on the left.
-  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {30.0f, 20.0f}, {440.0f, 360.0f});
+  // Narrow enough that the browsing controls beside the showroom stand clear of the bars.
+  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {20.0f, 20.0f}, {400.0f, 360.0f});
   Paint(attributes, kit::kPanel);
   const std::array<std::pair<const char*, rg::Ref<rg::Image>*>, 5> bars{{{"Speed", &ui.Speed_Bar},
                                                                          {"Handling", &ui.Handling_Bar},
@@ -239,9 +240,9 @@ void BuildPlayerSelection(rg::Engine& engine) {
   for (size_t i = 0; i < bars.size(); ++i) {
     const float y = 130.0f - 65.0f * static_cast<float>(i);
     kit::Label(engine, std::string(bars[i].first) + "Label", attributes->transform(), bars[i].first, {0.5f, 0.5f},
-               {-120.0f, y}, {170.0f, 40.0f}, 24);
+               {-105.0f, y}, {160.0f, 40.0f}, 24);
     *bars[i].second = FillBar(engine, std::string(bars[i].first) + "_Bar", attributes->transform(), {0.5f, 0.5f},
-                              {90.0f, y}, {220.0f, 24.0f}, kit::kAccent);
+                              {85.0f, y}, {200.0f, 24.0f}, kit::kAccent);
   }
 
   // Price and lock, under the showroom.
@@ -299,6 +300,10 @@ void BuildPlayerSelection(rg::Engine& engine) {
   rg::GameObject* poor = kit::Panel(engine, "NotEnoughCoinsPnl", root, false);
   kit::Label(engine, "Text", poor->transform(), "Not enough coins", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 90.0f}, 52);
   ui.NotEnoughCoinsPnl = poor;
+  rg::GameObject* noVideo = kit::Panel(engine, "NoVideoPnl", root, false);
+  kit::Label(engine, "Text", noVideo->transform(), "No video is available now", {0.5f, 0.5f}, {0.0f, 0.0f},
+             {900.0f, 90.0f}, 52);
+  ui.NoVideoPnl = noVideo;
 
   rg::GameObject* exitDialogue = kit::Panel(engine, "ExitDialogue", root, false);
   auto* exitSwitch = exitDialogue->AddComponent<PanelSwitch>();

@@ -1,5 +1,9 @@
 #include "content/scenes/vehicle_forms.h"
 
+#include "content/art/particle_effects.h"
+#include "content/art/sounds.h"
+#include "content/models/model_library.h"
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
@@ -11,9 +15,11 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/vehicles/transformation_spider.h"
 #include "game/world/damage.h"
+#include "game/world/effects.h"
 #include "game/world/movers.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/packages/minimap/minimap.h"
 #include "platform/packages/vehicle/car_controller.h"
@@ -52,13 +58,16 @@ rg::GameObject* FirstChild(rg::Engine& engine, const std::string& name, rg::Game
 // A one-shot change between the folded (vehicle) and the standing (robot) shape: "Reverse"
 // folds the robot into its vehicle, "Frwd" unfolds the vehicle into its robot; both take the
 // change's two seconds.
-std::shared_ptr<const rg::AnimatorController> Morph() {
-  static const std::shared_ptr<const rg::AnimatorController> controller = [] {
-    auto clip = [](const char* name) {
-      auto c = std::make_shared<rg::AnimationClip>();
-      c->name = name;
-      c->length = TransformationSpider::kChangeTime;
-      return c;
+std::shared_ptr<const rg::AnimatorController> Morph(const ModelLibrary& library) {
+  {
+    auto clip = [&](const char* name) {
+      auto c = library.Clip("morph", name);
+      if (c && c->length == TransformationSpider::kChangeTime) return c;
+      if (c) rg::Log::Error("Vehicle forms: the clip '" + std::string(name) + "' must last the change's two seconds");
+      auto still = std::make_shared<rg::AnimationClip>();
+      still->name = name;
+      still->length = TransformationSpider::kChangeTime;
+      return std::shared_ptr<const rg::AnimationClip>(still);
     };
     auto c = std::make_shared<rg::AnimatorController>();
     c->parameters = {{"Frwd", rg::ParameterType::Trigger}, {"Reverse", rg::ParameterType::Trigger}};
@@ -70,9 +79,14 @@ std::shared_ptr<const rg::AnimatorController> Morph() {
                         {"", "Unfold", {{"Frwd", rg::ConditionMode::If}}, false, 1.0f, 0.0f}};
     c->layers.push_back(base);
     return c;
-  }();
-  return controller;
+  }
 }
+
+struct FormModels {
+  const char* robot;
+  const char* car;
+};
+constexpr FormModels kFormModels[kVehicles] = {{"rivet", "car1"}, {"bulwark", "car2"}, {"wasp", "car3"}};
 
 class VehicleFormsBuilder {
  public:
@@ -119,7 +133,7 @@ class VehicleFormsBuilder {
     // The balance the refill draws on is the one the heads-up display shows.
     spider_->TotalCashAmount = c_.Game_Elements.TotalCoins;
     if (!spider_->TotalCashAmount) rg::Log::Error("Vehicle forms: no TotalCoins text shows the balance");
-    OnClick(Bind(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {440.0f, -125.0f}, {200.0f, 50.0f}),
+    OnClick(Bind(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {490.0f, -115.0f}, {200.0f, 50.0f}),
                  "Refill"),
             *spider_, "Recover");
     spider_->NotEnoughCash = Notice("NotEnoughCash", "not enough coins");
@@ -202,6 +216,13 @@ class VehicleFormsBuilder {
     auto* damage = shell_->AddComponent<Damage>();
     damage->Explosive = true;
     damage->ExplosionRadius = 4.0f;
+    // Where the shell bursts: a small blast with its sound.
+    rg::GameObject* burst = engine_.CreateObject("ShellBurst");
+    burst->SetActive(false);
+    art::ExplosionBurst(*burst, 0.8f);
+    burst->AddComponent<Explosion>()->Sounds = {art::Explosion()};
+    damage->Effect = burst;
+    art::TracerGlow(*shell_);
     shell_->AddComponent<MoverBullet>()->Speed = 60.0f;
     Look(*shell_, rg::Shape::Sphere, rg::Vec3(0.3f), kShellColor);
   }
@@ -223,12 +244,18 @@ class VehicleFormsBuilder {
     if (auto* look = car->GetComponent<rg::ShapeRenderer>()) look->center = {0.0f, kChassisLift, 0.0f};
     auto* drive = car->AddComponent<rg::CarController>();
     for (int w = 0; w < 4; ++w) {
-      rg::GameObject* wheel = engine_.CreateObject("Wheel" + std::to_string(w + 1), &car->transform());
-      rg::GameObject* tyre = engine_.CreateObject("Tyre", &wheel->transform());
-      tyre->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});  // the cylinder's axis across the car
-      const float d = drive->wheelRadius * 2.0f;
-      Look(*tyre, rg::Shape::Cylinder, {d, 0.3f, d}, kWheelColor);
-      drive->wheelModels[static_cast<size_t>(w)] = &wheel->transform();
+      // The car's model brings its wheels, each turning about its own x axis (the axle) and
+      // steering about its y; a car without them gets plain ones.
+      const std::string name = "Wheel" + std::to_string(w + 1);
+      rg::Transform* wheel = FindPart(car->transform(), name);
+      if (!wheel) {
+        wheel = &engine_.CreateObject(name, &car->transform())->transform();
+        rg::GameObject* tyre = engine_.CreateObject("Tyre", wheel);
+        tyre->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});  // the cylinder's axis across the car
+        const float d = drive->wheelRadius * 2.0f;
+        Look(*tyre, rg::Shape::Cylinder, {d, 0.3f, d}, kWheelColor);
+      }
+      drive->wheelModels[static_cast<size_t>(w)] = wheel;
     }
     car->AddComponent<rg::CarUserControl>();
     rg::GameObject* barrel = engine_.CreateObject("Launcher", &car->transform());
@@ -240,13 +267,31 @@ class VehicleFormsBuilder {
     launcher->InfinityAmmo = true;
     launcher->FireRate = 0.3f;
     launcher->Spread = 0.0f;
+    launcher->SoundGun = {art::CannonShot()};
+    auto* voice = barrel->AddComponent<rg::AudioSource>();
+    voice->playOnAwake = false;
+    voice->spatialBlend = 1.0f;
     Look(*barrel, rg::Shape::Box, {0.25f, 0.25f, 1.2f}, kWheelColor);
     car->AddComponent<WeaponController>();
 
+    // The change shows the character's own robot folding into its own car.
     rg::GameObject* model = engine_.CreateObject("Transformation" + n);
-    Look(*model, rg::Shape::Box, {1.8f, 1.6f, 2.6f}, kMorphColor);
+    const ModelLibrary& library = engine_.System<ModelLibrary>();
+    const ModelDesign* robotModel = library.Model(kFormModels[i].robot);
+    const ModelDesign* carModel = library.Model(kFormModels[i].car);
+    if (robotModel && carModel) {
+      BuildModel(engine_, *robotModel, &model->transform(), "Robot");
+      BuildModel(engine_, *carModel, &model->transform(), "Car");
+    } else {
+      Look(*model, rg::Shape::Box, {1.8f, 1.6f, 2.6f}, kMorphColor);
+    }
+    // Shown for the two seconds of the fold: sparks fly and the servos whirr each time.
+    art::TransformSparks(*model);
+    auto* servos = model->AddComponent<rg::AudioSource>();
+    servos->clip = art::ServoWhirr();
+    servos->spatialBlend = 1.0f;
     auto* animator = model->AddComponent<rg::Animator>();
-    animator->SetController(Morph());
+    animator->SetController(Morph(library));
     animator->applyRootMotion = false;
     model->SetActive(false);
 
@@ -280,6 +325,13 @@ class VehicleFormsBuilder {
     spider->frwDistance = 1.5f;
     rg::Button* web = Bind(kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f}), "Web");
     OnClick(web, *spider, "forward");
+    // The climber throws its arm with the web, whether or not the web finds a wall.
+    if (auto* pose = body->GetComponent<MachinePose>()) {
+      OnClick(web, *pose, "Throw");
+      pose->leftFootStep = art::FootStep(0);
+      pose->rightFootStep = art::FootStep(1);
+      if (!body->GetComponent<rg::AudioSource>()) body->AddComponent<rg::AudioSource>()->playOnAwake = false;
+    }
     web->gameObject().AddComponent<PlayerOnlyControl>()->player = kClimber;
   }
 

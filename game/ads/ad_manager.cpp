@@ -125,20 +125,25 @@ void AdManager::initializeAdmobBanner() {
 
 // ---------------------------------------------------------------- sequences
 
-void AdManager::ShowSequence(int sequenceId) {
-  if (sequenceId < 0 || sequenceId >= static_cast<int>(adSequences.size())) return;
+namespace {
+// EMPTY and values no service knows are steps that show nothing by design.
+bool ShowsAnAd(AdNetwork network) { return network >= AdNetwork::ADMOBINTERSTITIAL && network <= AdNetwork::FACEBOOKREWARDEDVIDEO; }
+}  // namespace
+
+bool AdManager::ShowSequence(int sequenceId) {
+  if (sequenceId < 0 || sequenceId >= static_cast<int>(adSequences.size())) return false;
   currentSeqNum = sequenceId;
   AdSequence& s = adSequences[static_cast<size_t>(sequenceId)];
   // A sequence without placements has nothing to walk.
-  if (s.adSequence.empty()) return;
+  if (s.adSequence.empty()) return false;
   const int length = static_cast<int>(s.adSequence.size());
   const int index = ((s.Count() % length) + length) % length;
   const AdNetwork network = s.adSequence[static_cast<size_t>(index)];
-  if (s.skipFirst && s.IsFirst()) return;
+  if (s.skipFirst && s.IsFirst()) return false;
   // The step is taken before the outcome is known: the next request moves on, shown or not.
   s.SetCount((index + 1) % length);
-  if (showAdNetwork(network)) return;
-  if (s.failOver != network) showAdNetwork(s.failOver);
+  if (showAdNetwork(network)) return ShowsAnAd(network);
+  return s.failOver != network && showAdNetwork(s.failOver) && ShowsAnAd(s.failOver);
 }
 
 bool AdManager::showAdNetwork(AdNetwork network) {
@@ -153,7 +158,9 @@ bool AdManager::showAdNetwork(AdNetwork network) {
       initializeVideoAds();
       return ShowVideoAds();
     case AdNetwork::FACEBOOKINTERSTITIAL: return ShowFbInterstitial();
-    case AdNetwork::VIDEOADSREWARDEDVIDEO: return ShowVideoAdsRewardedVideo(kVideoRewardedZone);
+    case AdNetwork::VIDEOADSREWARDEDVIDEO:
+      initializeVideoAds();
+      return ShowVideoAdsRewardedVideo(kVideoRewardedZone);
     case AdNetwork::ADMOBREWARDEDVIDEO: {
       const bool shown = ShowRewardVideo();
       RequestRewardVideo();
@@ -203,6 +210,16 @@ void AdManager::HideBanner() {
 }
 
 // ---------------------------------------------------------------- video network
+
+void AdManager::PrepareSequence(int sequenceId) {
+  if (sequenceId < 0 || sequenceId >= static_cast<int>(adSequences.size())) return;
+  const AdSequence& s = adSequences[static_cast<size_t>(sequenceId)];
+  // The other services load from the start; only the video network waits for a first use.
+  auto video = [](AdNetwork n) { return n == AdNetwork::VIDEOADS || n == AdNetwork::VIDEOADSREWARDEDVIDEO; };
+  bool named = video(s.failOver);
+  for (const AdNetwork n : s.adSequence) named = named || video(n);
+  if (named) initializeVideoAds();
+}
 
 void AdManager::initializeVideoAds() {
   if (video::isSupported() && !video::isInitialized()) video::Initialize(videoAdsID);
@@ -260,7 +277,7 @@ void AdManager::RewardPlayer() {
     rg::Log::Error("A rewarded video was watched but no progress is loaded: the coins cannot be paid");
     return;
   }
-  SaveData::Instance->Coins += kRewardCoins;
+  SaveData::Instance->Coins = rg::SaturatingAdd(SaveData::Instance->Coins, kRewardCoins);
   if (Orv_PlayerSelection* screen = Orv_PlayerSelection::Instance()) screen->UpdateCoins();
 }
 

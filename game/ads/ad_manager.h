@@ -47,7 +47,12 @@ class AdManager : public rg::Component {
 
   std::shared_ptr<AdMob> adMob = std::make_shared<AdMob>();
 
-  void ShowSequence(int sequenceId);
+  // Shows the sequence's next placement, or its fail-over when that one has nothing to show.
+  // True when an ad went on screen.
+  bool ShowSequence(int sequenceId);
+  // Starts ahead the services that the sequence names, so that its first request finds an ad
+  // loaded: a screen that offers the sequence calls it when it opens.
+  void PrepareSequence(int sequenceId);
   bool showAdNetwork(AdNetwork network);
   bool ShowRewardVideo();
   void ShowDefaultFailover(AdNetwork current);

@@ -1,6 +1,7 @@
 #include "game/ads/orv_cross_promotion.h"
 
 #include "platform/core/log.h"
+#include "platform/core/utf8.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings.h"
 #include "platform/io/url.h"
@@ -101,9 +102,15 @@ void Orv_CrossPromotion::GetGames() {
       rg::Log::Warning(entry + " has the bundle id '" + bundleId + "', which is no store id; it is left out");
       continue;
     }
+    // A name is shown and dumped: one that is not UTF-8 is reported and shown as well as it can be.
+    std::string shownName = name.text().get();
+    if (!rg::IsUtf8(shownName)) {
+      rg::Log::Warning(entry + " has a name that is not UTF-8 text; it is shown with replacement characters");
+      shownName = rg::ValidUtf8(shownName);
+    }
     // A missing icon is reported by the loader; the game is promoted without a picture.
     std::shared_ptr<rg::Sprite> icon = rg::Sprite::Load(kIconFolder + developer + "/" + bundleId);
-    PromoGames.emplace_back(name.text().get(), std::move(icon), bundleId, app.text().get());
+    PromoGames.emplace_back(std::move(shownName), std::move(icon), bundleId, app.text().get());
   }
 }
 

@@ -1,6 +1,5 @@
 #include "game/characters/player_controller.h"
 
-#include "game/characters/effect_stream.h"
 #include "game/characters/follow_camera.h"
 #include "game/characters/third_person_character.h"
 #include "platform/anim/animator.h"
@@ -10,6 +9,7 @@
 #include "platform/io/settings.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/ui.h"
 
 RG_REGISTER(PlayerController, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit),
@@ -133,7 +133,7 @@ void PlayerController::LeaveAimMode() {
   Show(TransformBtn, true);
   if (rg::GameObject* cross = crossHair.Get()) cross->transform().SetLocalPosition(rg::Vectors::zero);
   if (rg::Transform* pivot = dumyUperRotation.Get()) pivot->SetLocalRotation(rg::QuatIdentity());
-  if (EffectStream* stream = bullets.Get()) stream->transform().SetLocalRotation(rg::QuatIdentity());
+  if (rg::ParticleSystem* stream = bullets.Get()) stream->transform().SetLocalRotation(rg::QuatIdentity());
 }
 
 // ---------------------------------------------------------------- the gun
@@ -169,16 +169,33 @@ void PlayerController::Fire() {
     // One hit per press: holding the trigger keeps the stream going without more damage.
     if (rg::Collider* target = hit.collider())
       target->gameObject().SendMessage("ApplyDamage", kGunDamage, rg::SendMessageOptions::DontRequireReceiver);
-    if (EffectStream* stream = bullets.Get()) stream->Play();
-    if (EffectStream* flash = muzzle.Get()) flash->Play();
+    if (rg::ParticleSystem* stream = bullets.Get()) stream->Play();
+    if (rg::ParticleSystem* flash = muzzle.Get()) flash->Play();
   } else if (!held && groundShooting) {
     groundShooting = false;
     SetAnimatorBool("Shoot", false);
-    if (EffectStream* stream = bullets.Get()) stream->Stop();
-    if (EffectStream* flash = muzzle.Get()) flash->Stop();
+    if (rg::ParticleSystem* stream = bullets.Get()) stream->Stop();
+    if (rg::ParticleSystem* flash = muzzle.Get()) flash->Stop();
     if (const rg::Transform* muzzlePoint = bulletSpawnPoint.Get(); muzzlePoint && muzzlePoint->childCount() > 0)
       muzzlePoint->GetChild(0)->SetLocalPosition(rg::Vectors::zero);
   }
+  SoundAndSparks();
+}
+
+// Feedback only: the shots' damage stays one hit per press.
+void PlayerController::SoundAndSparks() {
+  rg::Collider* struck = groundShooting ? hit.collider() : nullptr;
+  if (rg::ParticleSystem* sparks = impactSparks.Get()) {
+    if (struck) sparks->transform().SetPosition(hit.point);
+    if (struck && !sparks->isPlaying()) sparks->Play();
+    if (!struck && sparks->isPlaying()) sparks->Stop();
+  }
+  if (!groundShooting) return;
+  const float now = rg::Time::time();
+  if (now < nextGunSound) return;
+  nextGunSound = now + gunSoundInterval;
+  PlayOnce(gunSound);
+  if (struck && impactSound) rg::AudioSource::PlayClipAtPoint(impactSound, hit.point, 0.7f, 160);
 }
 
 void PlayerController::SettleCamera() {

@@ -12,6 +12,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/physics/queries.h"
+#include "platform/render/particle_system.h"
 
 #include <memory>
 #include <vector>
@@ -25,7 +26,6 @@ class Camera;
 class Sprite;
 }  // namespace rg
 
-class EffectStream;
 class ThirdPersonUserControlPell;
 
 class PlayerController : public rg::Component {
@@ -38,8 +38,8 @@ class PlayerController : public rg::Component {
   // ---- content
   rg::Ref<rg::GameObject> gunMesh;
   rg::Ref<rg::GameObject> crossHair;
-  rg::Ref<EffectStream> muzzle;
-  rg::Ref<EffectStream> bullets;
+  rg::Ref<rg::ParticleSystem> muzzle;
+  rg::Ref<rg::ParticleSystem> bullets;
   rg::Ref<rg::Transform> bulletSpawnPoint;
   uint32_t layerMask = kDefaultAimLayers;
   rg::Ref<rg::GameObject> fireButton;
@@ -66,11 +66,19 @@ class PlayerController : public rg::Component {
   float radius_ = 0.0f;
   std::shared_ptr<rg::AudioClip> leftFootStep;
   std::shared_ptr<rg::AudioClip> rightFootStep;
+  // What a player hears and sees of the gun while the trigger is held: a shot every
+  // `gunSoundInterval` seconds on the robot, and sparks with the sound of bullets striking
+  // wherever the aim ray meets something.
+  std::shared_ptr<rg::AudioClip> gunSound;
+  std::shared_ptr<rg::AudioClip> impactSound;
+  float gunSoundInterval = 0.1f;
+  rg::Ref<rg::ParticleSystem> impactSparks;
 
   // ---- working state
   bool shootingMode = false;
   bool groundShooting = false;
   bool transforming = false;  // a stomp is in progress
+  float nextGunSound = 0.0f;
   rg::RaycastHit hit;
   rg::Ref<ThirdPersonUserControlPell> tpu;
   rg::Ref<rg::Animator> anime;
@@ -102,6 +110,7 @@ class PlayerController : public rg::Component {
   void LeaveAimMode();
   void Aim();
   void Fire();
+  void SoundAndSparks();
   void SettleCamera();
   void PoseUpperBody();
   void Impact(const char* trigger, const rg::Ref<rg::GameObject>& effect);

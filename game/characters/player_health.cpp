@@ -3,6 +3,7 @@
 #include "game/gameplay/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/shape_renderer.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ void PlayerHealth::SetCurrentHealth(float value) {
 
 void PlayerHealth::DamageGot(float damage) {
   currentRecoveryDelay = currentHealth_ > 0.0f ? healthRecoveryDelay : 0.0f;
+  if (currentHealth_ > 0.0f && damage > 0.0f) rg::ShapeRenderer::FlashHit(gameObject());
   if (currentHealth_ > 0.0f) SetCurrentHealth(currentHealth_ - damage);
   ShowOnBar();
 }

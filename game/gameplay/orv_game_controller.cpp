@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/listener.h"
 #include "platform/core/engine.h"
+#include "platform/packages/rate/rate_popup.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 
@@ -283,6 +284,8 @@ rg::Routine Orv_GameController::OnLevelStatus() {
     co_await rg::WaitForSeconds(GameLooseDelay);
   } else {
     UpdateLevel();
+    // A won level is a good moment to ask for a rating, counted towards the pop-up's rule.
+    rg::rate::RegisterEvent();
     co_await rg::WaitForSeconds(GameWinDelay);
   }
   const Game_Dialogues& ui = Game_Elements;
@@ -343,8 +346,8 @@ void Orv_GameController::UpDateCoins(int value) {
     return;
   }
   if (calNow) {
-    SaveData::Instance->Coins += value;
-    SaveData::Instance->LeaderPoints += value;
+    SaveData::Instance->Coins = rg::SaturatingAdd(SaveData::Instance->Coins, value);
+    SaveData::Instance->LeaderPoints = rg::SaturatingAdd(SaveData::Instance->LeaderPoints, value);
     calNow = false;
   }
   Orv_SaveLoad::SaveProgress();

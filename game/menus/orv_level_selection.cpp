@@ -51,10 +51,7 @@ void Orv_LevelSelection::Start() {
 }
 
 void Orv_LevelSelection::Update() {
-  // Held, not pressed: the phone reports the key in every frame it is down.
-  if (rg::Application::platform() == rg::RuntimePlatform::Android && rg::Input::GetKey(rg::KeyCode::Escape)) {
-    scene_loading::ChangeScene(PreviousScene);
-  }
+  if (scene_loading::BackKeyPressed()) scene_loading::ChangeScene(PreviousScene);
   scene_loading::ShowProgress(async, FillBar);
 }
 

@@ -42,9 +42,7 @@ void Orv_MainMenu::Start() {
 }
 
 void Orv_MainMenu::Update() {
-  // Held, not pressed: both repeat in every frame the key is down, as the phone reports it.
-  if (rg::Application::platform() != rg::RuntimePlatform::Android) return;
-  if (!rg::Input::GetKey(rg::KeyCode::Escape)) return;
+  if (!scene_loading::BackKeyPressed()) return;
   RequestAd(kBackKeyAdSequence);
   rg::SetActive(ExitDialogue, true);
 }

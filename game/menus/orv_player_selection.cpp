@@ -48,15 +48,17 @@ void Orv_PlayerSelection::Start() {
   else
     LocalSavePlayersData();
   Kangerkhana();
+  if (AdManager* ads = AdManager::Instance()) ads->PrepareSequence(kRewardedVideoSequence);
+  // The toggle shows the setting the player chose, without handling it as a new choice.
+  if (rg::Toggle* sound = Selection_UI.MySounds.Get())
+    sound->SetIsOnWithoutNotify(!SaveData::Instance || SaveData::Instance->Sound);
   current = 0;
   UpdateUI();
 }
 
 void Orv_PlayerSelection::Update() {
   scene_loading::ShowProgress(async, Selection_UI.FillBar);
-  // Held, not pressed: the phone reports the key in every frame it is down.
-  if (rg::Application::platform() == rg::RuntimePlatform::Android && rg::Input::GetKey(rg::KeyCode::Escape))
-    rg::SetActive(ExitDialogue, true);
+  if (scene_loading::BackKeyPressed()) rg::SetActive(ExitDialogue, true);
 }
 
 void Orv_PlayerSelection::InitializeGame() { session::InitializeGame(); }
@@ -144,10 +146,12 @@ void Orv_PlayerSelection::BuyCurrentPlayerWithCashPrice() {
   if (SaveData::Instance->Coins < e.cashPrice) {
     rg::SetActive(Selection_UI.NotEnoughCoinsPnl, true);
   } else {
+    // The payment and the unlock reach the file in one save: a game closed before the
+    // refresh must not keep the robot and the coins both.
+    SaveData::Instance->Coins -= e.cashPrice;
     e.Locked = false;
     LocalSavePlayersData();
     rg::SetActive(Selection_UI.CarUnlockPnl, true);
-    SaveData::Instance->Coins -= e.cashPrice;
   }
   StartCoroutine(WaitforDialogs());
 }
@@ -163,7 +167,19 @@ rg::Routine Orv_PlayerSelection::WaitforDialogs() {
 }
 
 void Orv_PlayerSelection::MyRewardedVideo() {
-  if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(kRewardedVideoSequence);
+  AdManager* ads = AdManager::Instance();
+  if (ads && ads->ShowSequence(kRewardedVideoSequence)) return;
+  // A press that shows nothing says so, rather than leaving the player to wonder.
+  rg::Log::Info("No video is available now");
+  if (rg::GameObject* panel = Selection_UI.NoVideoPnl.Get()) {
+    panel->SetActive(true);
+    StartCoroutine(HideLater(Selection_UI.NoVideoPnl));
+  }
+}
+
+rg::Routine Orv_PlayerSelection::HideLater(rg::Ref<rg::GameObject> panel) {
+  co_await rg::WaitForSeconds(kDialogSeconds);
+  rg::SetActive(panel, false);
 }
 
 void Orv_PlayerSelection::BandBaja() {

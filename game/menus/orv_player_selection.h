@@ -55,6 +55,7 @@ struct Selection_Elements {
   rg::Ref<rg::GameObject> buyWithCashBtn;
   rg::Ref<rg::GameObject> CarUnlockPnl;
   rg::Ref<rg::GameObject> NotEnoughCoinsPnl;
+  rg::Ref<rg::GameObject> NoVideoPnl;  // "no video now", after a video press that shows none
 };
 
 class Orv_PlayerSelection : public rg::Component {
@@ -104,6 +105,7 @@ class Orv_PlayerSelection : public rg::Component {
 
  private:
   rg::Routine WaitforDialogs();
+  rg::Routine HideLater(rg::Ref<rg::GameObject> panel);
   rg::Routine LevelStart();
   void Shown(int index);
 

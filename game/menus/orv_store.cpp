@@ -1,11 +1,13 @@
 #include "game/menus/orv_store.h"
 
+#include "game/characters/player_health.h"
 #include "game/persistence/save_load.h"
 #include "platform/audio/listener.h"
 #include "platform/core/engine.h"
 #include "platform/io/settings.h"
 
-RG_REGISTER(Orv_StoreManager, RG_METHOD(InitializeStore), RG_METHOD(UpdateCoins), RG_METHOD(CloseStore))
+RG_REGISTER(Orv_StoreManager, RG_METHOD(InitializeStore), RG_METHOD(UpdateCoins), RG_METHOD(CloseStore),
+            RG_METHOD(BuyItem))
 RG_REGISTER(StoreGamePlay, RG_METHOD(UpdateCoins), RG_METHOD(RewardedVideo))
 
 namespace {
@@ -41,19 +43,99 @@ void PayVideo() {
     rg::Log::Error("Video reward not paid: progress has not been loaded");
     return;
   }
-  SaveData::Instance->Coins += StoreGamePlay::kVideoCoins;
+  SaveData::Instance->Coins = rg::SaturatingAdd(SaveData::Instance->Coins, StoreGamePlay::kVideoCoins);
   Orv_SaveLoad::SaveProgress();
+}
+
+constexpr const char* kRocketSetting = "bazokaActivated";
+
+// The health of the form in play (robot or car): the active object tagged "Player".
+PlayerHealth* HealthInPlay() {
+  rg::GameObject* player = rg::Engine::Current().FindWithTag("Player");
+  if (!player) return nullptr;
+  if (PlayerHealth* health = player->GetComponent<PlayerHealth>()) return health;
+  return player->GetComponentInChildren<PlayerHealth>();
+}
+
+bool KnownGoods(const std::string& key) {
+  return key == Orv_StoreManager::kArmorPlating || key == Orv_StoreManager::kRocketPack;
 }
 
 }  // namespace
 
-void Orv_StoreManager::Start() { InitializeStore(); }
+void Orv_StoreManager::Start() {
+  if (rg::Text* message = Message.Get()) message->gameObject().SetActive(false);
+  InitializeStore();
+}
 
 void Orv_StoreManager::LateUpdate() { UpdateCoins(); }
 
 void Orv_StoreManager::InitializeStore() {
   for (const VirtualItem& item : VirtualItems) Fill(item, [](const VirtualItem& i) { return std::to_string(i.Price); });
   for (const CurrencyItem& item : CurrencyItems) Fill(item, [](const CurrencyItem& i) { return i.Price; });
+  // A second run (the store filled again) must not make one press buy twice.
+  if (wired_) return;
+  wired_ = true;
+  const rg::Ref<Orv_StoreManager> self(this);
+  for (size_t i = 0; i < VirtualItems.size(); ++i) {
+    const VirtualItem& item = VirtualItems[i];
+    if (!KnownGoods(item.ItemKey)) {
+      rg::Log::Warning("Store item '" + item.Name + "' gives '" + item.ItemKey + "', which the store does not know; it cannot be bought");
+      continue;
+    }
+    if (rg::Button* button = item.ItemButton.Get())
+      button->onClick.AddListener([self, index = static_cast<int>(i)] {
+        if (Orv_StoreManager* store = self.Get()) store->BuyItem(index);
+      });
+  }
+}
+
+void Orv_StoreManager::BuyItem(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= VirtualItems.size()) {
+    rg::Log::Warning("The store has no item " + std::to_string(index));
+    return;
+  }
+  if (!SaveData::Instance) {
+    rg::Log::Error("Nothing can be bought: progress has not been loaded");
+    return;
+  }
+  const VirtualItem& item = VirtualItems[static_cast<size_t>(index)];
+  PlayerHealth* health = nullptr;
+  if (item.ItemKey == kArmorPlating) {
+    health = HealthInPlay();
+    if (!health || health->isDead) return Say("No robot to repair");
+    if (health->currentHealth() >= health->maxHealth) return Say("Your armor is already whole");
+  } else if (item.ItemKey == kRocketPack) {
+    if (rg::Settings::GetInt(kRocketSetting) == 1) return Say("You already carry the rocket pack");
+  } else {
+    return Say(item.Name + " cannot be bought");
+  }
+  SaveData& save = *SaveData::Instance;
+  if (save.Coins < item.Price) return Say("Not enough coins for " + item.Name);
+
+  save.Coins -= item.Price;
+  if (health) health->ChangeHealth(static_cast<int>(health->maxHealth));
+  else rg::Settings::SetInt(kRocketSetting, 1);
+  Orv_SaveLoad::SaveProgress();
+  if (StoreGamePlay* balances = gameObject().GetComponent<StoreGamePlay>()) balances->UpdateCoins();
+  UpdateCoins();
+  Say(item.Name + " bought");
+}
+
+void Orv_StoreManager::Say(const std::string& text) {
+  rg::Log::Info("Store: " + text);
+  rg::Text* message = Message.Get();
+  if (!message) return;
+  message->SetText(text);
+  message->gameObject().SetActive(true);
+  StartCoroutine(HideMessage(++messages_));
+}
+
+rg::Routine Orv_StoreManager::HideMessage(int shown) {
+  co_await rg::WaitForSecondsRealtime(kMessageSeconds);
+  // A later message keeps its own time on screen.
+  if (shown != messages_) co_return;
+  if (rg::Text* message = Message.Get()) message->gameObject().SetActive(false);
 }
 
 void Orv_StoreManager::UpdateCoins() {

@@ -4,14 +4,15 @@
 
 #include "platform/ads/video_ads.h"
 #include "platform/core/component.h"
+#include "platform/core/routine.h"
 #include "platform/ui/ui.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-// An item for coins. Only the display fields are read by the store; the button's action is
-// content.
+// An item for coins. Pressing its button buys it (Orv_StoreManager::BuyItem): `ItemKey` names
+// what it gives, one of the goods the store knows (kArmorPlating, kRocketPack).
 struct VirtualItem {
   std::string Name;
   std::string ItemKey;
@@ -36,15 +37,31 @@ class Orv_StoreManager : public rg::Component {
   std::vector<VirtualItem> VirtualItems;
   std::vector<CurrencyItem> CurrencyItems;
   rg::Ref<rg::Text> Coins;
+  rg::Ref<rg::Text> Message;  // why a purchase was refused, or what it gave; hidden after a while
 
+  // The goods a virtual item can give.
+  static constexpr const char* kArmorPlating = "ArmorPlating";  // the player's health, full again
+  static constexpr const char* kRocketPack = "RocketPack";      // the missile control of aim mode
+  static constexpr float kMessageSeconds = 2.0f;  // real seconds: the store pauses the game
+
+  // Fills the labels and makes every item's button buy it.
   void InitializeStore();
   void UpdateCoins();
+  // Charges the item's price once and gives the item, saving at once; refused with a message
+  // when the balance is short or the item would give nothing.
+  void BuyItem(int index);
   // Closing the store always leaves the game running and audible.
   void CloseStore();
 
  protected:
   void Start() override;
   void LateUpdate() override;
+
+ private:
+  void Say(const std::string& text);
+  rg::Routine HideMessage(int shown);
+  int messages_ = 0;
+  bool wired_ = false;
 };
 
 class StoreGamePlay : public rg::Component {

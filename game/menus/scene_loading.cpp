@@ -1,5 +1,7 @@
 #include "game/menus/scene_loading.h"
 
+#include "platform/input/input.h"
+
 #include <string>
 
 namespace scene_loading {
@@ -11,6 +13,10 @@ bool ChangeScene(Scenes scene) {
     return false;
   }
   return rg::Engine::Current().scenes().LoadScene(name);
+}
+
+bool BackKeyPressed() {
+  return rg::Application::platform() == rg::RuntimePlatform::Android && rg::Input::GetKeyDown(rg::KeyCode::Escape);
 }
 
 void Prepare(const rg::Ref<rg::GameObject>& loadingScreen, const rg::Ref<rg::Image>& fillBar) {

@@ -15,6 +15,10 @@ namespace scene_loading {
 // False, with the reason in the log, for a value that names no scene.
 bool ChangeScene(Scenes scene);
 
+// The device's back key (Escape) went down in this frame on a phone: one press acts once,
+// however long it is held. On the desktop the screens leave the key alone.
+bool BackKeyPressed();
+
 // The owning screen starts: bar at 0, panel hidden.
 void Prepare(const rg::Ref<rg::GameObject>& loadingScreen, const rg::Ref<rg::Image>& fillBar);
 

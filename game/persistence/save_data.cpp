@@ -1,5 +1,7 @@
 #include "game/persistence/save_data.h"
 
+#include "platform/io/json_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <climits>
@@ -119,7 +121,7 @@ std::string SaveData::ToJson() const {
     for (const PlayerSaveableAttributes& player : *players) list.push_back(PlayerToJson(player));
   out["players"] = std::move(list);
   // A character name set from content is not checked for UTF-8; never let it stop a save.
-  return out.dump(kIndent, ' ', false, Json::error_handler_t::replace);
+  return rg::JsonText(out, kIndent);
 }
 
 bool SaveData::OverwriteFromJson(std::string_view text, std::string* error) {

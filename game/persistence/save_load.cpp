@@ -29,6 +29,10 @@ void ResetProgress() {
 // Nothing the player earned may vanish without a trace: the unreadable file is set aside
 // before the new game replaces it.
 void KeepDamagedFile(const std::string& path, const std::string& reason) {
+  if (!rg::DataDir::Ensure()) {  // another game's folder: not ours to move things in
+    rg::Log::Error("The save file cannot be read (" + reason + "); it is left as it is");
+    return;
+  }
   const std::string kept = Orv_SaveLoad::GetDamagedSavePath();
   std::string error;
   if (rg::RenameFile(path, kept, &error))
@@ -74,10 +78,7 @@ void Orv_SaveLoad::SaveProgress() {
   record.hashOfSaveData = CurrentDigest();
   const std::string path = GetSavePath();
   std::string error;
-  if (!rg::DataDir::Ensure()) {
-    rg::Log::Error("Progress not saved to " + path + ": the data folder is not usable");
-    return;
-  }
+  if (!rg::DataDir::Ensure()) return;  // the folder said why, once; the game plays on without saving
   if (!rg::WriteFileAtomic(path, record.ToJson(), &error)) rg::Log::Error("Progress not saved: " + error);
 }
 
@@ -104,5 +105,6 @@ void Orv_SaveLoad::LoadProgress() {
 void Orv_SaveLoad::DeleteProgress() {
   const std::string path = GetSavePath();
   std::string error;
+  if (!rg::DataDir::Ensure()) return;  // a folder this game may not write keeps its file
   if (rg::FileExists(path) && !rg::RemoveFile(path, &error)) rg::Log::Error("The save file cannot be deleted: " + error);
 }

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
+#include "platform/render/shape_renderer.h"
 
 RG_REGISTER(DamageBase)
 RG_REGISTER(Damage, RG_METHOD(Active))
@@ -20,15 +21,13 @@ bool DamageBase::DoDamageCheck(const rg::GameObject& object) const { return !wor
 // ---------------------------------------------------------------- Damage
 
 void Damage::Start() {
-  // A projectile never strikes the one that fired it, nor any part of it.
-  if (const rg::GameObject* owner = Owner.Get()) {
-    if (const rg::Collider* ownerCollider = owner->GetComponent<rg::Collider>()) {
-      const std::vector<rg::Collider*> mine = gameObject().GetComponents<rg::Collider>();
-      std::vector<rg::Collider*> theirs = owner->transform().root().gameObject().GetComponentsInChildren<rg::Collider>(true);
-      theirs.push_back(const_cast<rg::Collider*>(ownerCollider));
-      for (const rg::Collider* a : mine)
-        for (const rg::Collider* b : theirs) rg::Physics::IgnoreCollision(*a, *b);
-    }
+  // A projectile never strikes the one that fired it, nor any part of it; everything else it
+  // meets, the buildings around its owner too, stops it. (The owner's root is no measure of
+  // "its parts": an enemy's root is its whole level.)
+  if (const rg::GameObject* owner = Owner.Get(); owner && owner->GetComponent<rg::Collider>()) {
+    const std::vector<rg::Collider*> mine = gameObject().GetComponents<rg::Collider>();
+    for (const rg::Collider* theirs : owner->GetComponentsInChildren<rg::Collider>(true))
+      for (const rg::Collider* a : mine) rg::Physics::IgnoreCollision(*a, *theirs);
   }
   timetemp = rg::Time::time();
 }
@@ -97,6 +96,7 @@ void ChainDamage::Start() {
 void DamageManager::ApplyDamage(int damage) {
   if (HP < 0) return;
   world::PlayOneOf(HitSound, transform().position());
+  rg::ShapeRenderer::FlashHit(gameObject());
   HP -= damage;
   if (HP > 0) return;
   if (const rg::GameObject* effect = Effect.Get()) world::Spawn(*effect, transform().position(), transform().rotation());

@@ -12,6 +12,7 @@
 RG_REGISTER(Explosion)
 RG_REGISTER(ExplosionObject)
 RG_REGISTER(FlashLight)
+RG_REGISTER(FadeAway)
 
 // Every body within the radius is pushed once, however many colliders it has there.
 void Explosion::Start() {
@@ -47,4 +48,24 @@ void ExplosionObject::Start() {
 
 void FlashLight::Update() {
   if (rg::Light* light = GetComponent<rg::Light>()) light->intensity -= LightMult * rg::Time::deltaTime();
+}
+
+void FadeAway::Start() {
+  born_ = rg::Time::time();
+  for (const rg::ShapeRenderer* shape : gameObject().GetComponentsInChildren<rg::ShapeRenderer>(true))
+    alphas_.push_back(shape->color.a);
+}
+
+void FadeAway::Update() {
+  const float age = rg::Time::time() - born_;
+  if (age < Delay) return;
+  const float left = FadeTime > 0.0f ? std::clamp(1.0f - (age - Delay) / FadeTime, 0.0f, 1.0f) : 0.0f;
+  const std::vector<rg::ShapeRenderer*> shapes = gameObject().GetComponentsInChildren<rg::ShapeRenderer>(true);
+  for (size_t i = 0; i < shapes.size() && i < alphas_.size(); ++i) shapes[i]->color.a = alphas_[i] * left;
+  bool smoking = false;
+  for (rg::ParticleSystem* smoke : gameObject().GetComponentsInChildren<rg::ParticleSystem>(true)) {
+    if (smoke->isPlaying()) smoke->Stop();
+    smoking = smoking || smoke->particleCount() > 0;
+  }
+  if (left <= 0.0f && !smoking) engine().Destroy(&gameObject());
 }

@@ -1,4 +1,5 @@
-// Effects placed on spawned objects: an explosion's push and sound, and a burst of flying pieces.
+// Effects placed on spawned objects: an explosion's push and sound, a burst of flying pieces, a
+// fading flash and a wreck that smokes, fades and goes.
 #pragma once
 
 #include "platform/core/component.h"
@@ -47,4 +48,21 @@ class FlashLight : public rg::Component {
 
  protected:
   void Update() override;
+};
+
+// What is left of a destroyed machine: after `Delay` seconds its smoke stops rising and its
+// shapes fade out over `FadeTime`; once faded and its last smoke is gone, the object is removed.
+class FadeAway : public rg::Component {
+  RG_COMPONENT(FadeAway, rg::Component)
+
+  float Delay = 8.0f;
+  float FadeTime = 3.0f;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  float born_ = 0.0f;
+  std::vector<float> alphas_;  // of the shapes, as they were
 };

@@ -21,6 +21,7 @@ void CollisionController::Start() {
 
 void CollisionController::ApplyDamage(int damage) {
   if (HP <= 0) return;  // already dead
+  rg::ShapeRenderer::FlashHit(gameObject());
   HP -= damage;
   // The image keeps the fill within 0 and 1; a target that started without points shows empty.
   if (rg::Image* bar = HealthBar.Get()) bar->SetFillAmount(TotalHealth > 0.0f ? static_cast<float>(HP) / TotalHealth : 0.0f);

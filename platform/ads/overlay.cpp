@@ -14,6 +14,7 @@
 #include "platform/core/transform.h"
 #include "platform/ui/ui.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace rg::ads {
@@ -54,9 +55,15 @@ Vec2 BannerAnchor(const std::string& position) {
 }
 
 Vec2 BannerSize(const std::string& size) {
+  const Vec2 smart{1280.0f, 50.0f};  // the smart banner spans the screen
   const size_t x = size.find('x');
-  if (x == std::string::npos) return {1280.0f, 50.0f};  // the smart banner spans the screen
-  return {std::stof(size.substr(0, x)), std::stof(size.substr(x + 1))};
+  if (x == std::string::npos) return smart;
+  Vec2 parsed{0.0f};
+  const char* end = size.data() + size.size();
+  const auto width = std::from_chars(size.data(), size.data() + x, parsed.x);
+  const auto height = std::from_chars(size.data() + x + 1, end, parsed.y);
+  const bool whole = width.ec == std::errc() && width.ptr == size.data() + x && height.ec == std::errc() && height.ptr == end;
+  return whole && parsed.x > 0.0f && parsed.y > 0.0f ? parsed : smart;
 }
 
 class OverlayPresenter final : public AdPresenter {

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rg {
@@ -18,6 +19,11 @@ bool Animation::Play(std::string_view name) {
   if (IsPlaying(name)) return true;
   for (const auto& c : clips)
     if (c && c->name == name) {
+      if (hold_ && fadeTime > 0.0f) {
+        fadingFrom_ = hold_;
+        fadingTime_ = hold_->length > 0.0f ? time_ / hold_->length : 0.0f;
+        fadeElapsed_ = 0.0f;
+      }
       hold_ = c;
       playing_ = c.get();
       time_ = 0.0f;
@@ -33,7 +39,29 @@ bool Animation::Play(std::string_view name) {
 void Animation::Stop() {
   playing_ = nullptr;
   hold_.reset();
+  fadingFrom_.reset();
   time_ = 0.0f;
+}
+
+void Animation::Pose(float dt) {
+  if (!pose_.bound()) {
+    std::vector<const AnimationClip*> all;
+    for (const auto& c : clips) all.push_back(c.get());
+    pose_.Bind(transform(), all, "Animation on " + gameObject().name());
+  }
+  if (!pose_.animates() || !hold_) return;
+  const AnimationClip& current = *hold_;
+  float w = 1.0f;
+  if (fadingFrom_) {
+    fadeElapsed_ += dt;
+    w = std::min(fadeElapsed_ / fadeTime, 1.0f);
+  }
+  pose_.BeginLayer();
+  if (fadingFrom_ && w < 1.0f) pose_.Add(*fadingFrom_, fadingTime_, 1.0f - w);
+  pose_.Add(current, current.length > 0.0f ? std::min(time_ / current.length, current.loop ? time_ / current.length : 1.0f) : 0.0f, w);
+  pose_.EndLayer(true);
+  pose_.Apply();
+  if (w >= 1.0f) fadingFrom_.reset();
 }
 
 void Animation::Start() {
@@ -47,6 +75,7 @@ void Animation::Update() {
   const float before = time_ / length;
   time_ += Time::deltaTime();
   const float after = time_ / length;
+  Pose(Time::deltaTime());
   const Ref<Animation> alive = this;
   for (float pass = std::floor(before); pass <= after; pass += 1.0f) {
     if (!current->loop && pass >= 1.0f) break;

@@ -1,9 +1,11 @@
 // A clip player: plays one of its named clips at a time ("Walk", "Idle", "Death"), each once or
 // looping as the clip says, and raises the clips' events on its object. It carries no state
-// machine; whoever owns it says what plays.
+// machine; whoever owns it says what plays. Clips with curves move the object's parts, and a
+// change of clip fades from the old pose to the new one over `fadeTime`.
 #pragma once
 
 #include "platform/anim/animator_controller.h"
+#include "platform/anim/part_pose.h"
 #include "platform/core/component.h"
 
 #include <memory>
@@ -19,6 +21,7 @@ class Animation final : public Component {
   std::vector<std::shared_ptr<const AnimationClip>> clips;
   std::string clip;  // played on the first frame, if playAutomatically
   bool playAutomatically = true;
+  float fadeTime = 0.2f;  // seconds
 
   // Starts the clip from its beginning; an unknown name is logged and changes nothing. Playing
   // the clip that already plays keeps it going.
@@ -38,6 +41,12 @@ class Animation final : public Component {
   const AnimationClip* playing_ = nullptr;
   std::shared_ptr<const AnimationClip> hold_;  // keeps the playing clip alive
   float time_ = 0.0f;
+  // The clip being faded out, and where it stood.
+  std::shared_ptr<const AnimationClip> fadingFrom_;
+  float fadingTime_ = 0.0f;
+  float fadeElapsed_ = 0.0f;
+  void Pose(float dt);
+  PartPose pose_;
 };
 
 }  // namespace rg

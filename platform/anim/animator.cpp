@@ -98,6 +98,7 @@ Animator::Animator(const Animator& other)
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
+  pose_.Unbind();
   layers_.clear();
   parameters_.clear();
   if (!controller_) return;
@@ -336,9 +337,12 @@ void Animator::Advance(const AnimatorState& state, Playing& playing, float dt, f
       rootTurn_ += clip->rootTurnSpeed * played * w * weight;
     }
   }
-  // Copied: an event's receiver may change this animator.
-  const AnimationClip clip = *leading;
-  FireEvents(clip, before, playing.time);
+  if (pose_.animates())
+    for (const auto& [clip, w] : scratch_)
+      if (clip) pose_.Add(*clip, playing.time, w * weight);
+  // An event's receiver may change this animator's controller; Evaluate holds the one that
+  // plays, and with it this clip.
+  FireEvents(*leading, before, playing.time);
 }
 
 void Animator::Evaluate(float dt) {
@@ -348,7 +352,9 @@ void Animator::Evaluate(float dt) {
   const std::shared_ptr<const AnimatorController> controller = controller_;  // kept while events run
   if (controller) {
     const Ref<Animator> alive = this;
+    if (!pose_.bound()) BindPose();
     for (size_t i = 0; i < layers_.size() && i < controller->layers.size(); ++i) {
+      pose_.BeginLayer();
       TryTransitions(static_cast<int>(i));
       const AnimatorLayer& layer = controller->layers[i];
       LayerState& ls = layers_[i];
@@ -369,10 +375,22 @@ void Animator::Evaluate(float dt) {
           ls.next = {};
         }
       }
+      pose_.EndLayer(i == 0);
     }
+    pose_.Apply();
   }
   deltaPosition_ = transform().rotation() * rootVelocity_;
   deltaRotation_ = AngleAxis(rootTurn_, Vectors::up);
+}
+
+void Animator::BindPose() {
+  std::vector<const AnimationClip*> clips;
+  for (const AnimatorLayer& layer : controller_->layers)
+    for (const AnimatorState& state : layer.states) {
+      if (state.motion.clip) clips.push_back(state.motion.clip.get());
+      for (const Motion::Blend& b : state.motion.blends) clips.push_back(b.clip.get());
+    }
+  pose_.Bind(transform(), clips, "Animator on " + gameObject().name());
 }
 
 }  // namespace rg

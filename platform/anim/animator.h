@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/anim/animator_controller.h"
+#include "platform/anim/part_pose.h"
 #include "platform/core/component.h"
 
 #include <map>
@@ -128,6 +129,9 @@ class Animator final : public Component {
   Vec3 deltaPosition_{0.0f};
   Quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   std::vector<std::pair<const AnimationClip*, float>> scratch_;
+  // What the clips' curves do to the object's parts; bound at the first evaluation.
+  void BindPose();
+  PartPose pose_;
 };
 
 }  // namespace rg

@@ -11,6 +11,26 @@
 
 namespace rg {
 
+// A curve on one property of one part of the animated object, keyed at normalised times (0 at
+// the start of the clip, 1 at its end) and read linearly between keys; a looping clip runs from
+// its last key back to its first. Values are offsets from the part's rest pose (the pose it had
+// when the clip first played on it), so that one walk serves robots of many builds: a position
+// adds to the rest position, a rotation (Euler degrees) turns after the rest rotation, a scale
+// multiplies the rest scale.
+enum class CurveProperty : uint8_t { Position, Rotation, Scale };
+
+struct PartCurve {
+  struct Key {
+    float time = 0.0f;
+    Vec3 value{0.0f};
+  };
+  std::string path;  // of the part below the animated object: "Model/Hips/ThighL"
+  CurveProperty property = CurveProperty::Rotation;
+  std::vector<Key> keys;  // by rising time
+
+  Vec3 Sample(float normalizedTime, bool loop) const;
+};
+
 // A clip, as far as the game can see it: how long it lasts, whether it loops, how it carries
 // its object (root motion, in the object's own space) and the events it raises on the way.
 struct AnimationClip {
@@ -26,6 +46,7 @@ struct AnimationClip {
   Vec3 rootVelocity{0.0f};    // units per second
   float rootTurnSpeed = 0.0f;  // degrees per second about the object's up axis
   std::vector<Event> events;
+  std::vector<PartCurve> curves;  // what the clip moves; none: it only times and carries
 };
 
 // A state plays one clip, or blends clips by a float parameter (idle, walk and run by speed).

@@ -15,7 +15,10 @@ AudioSource::AudioSource(const AudioSource& other)
       loop(other.loop),
       volume(other.volume),
       playOnAwake(other.playOnAwake),
-      channel(other.channel) {}
+      channel(other.channel),
+      spatialBlend(other.spatialBlend),
+      minDistance(other.minDistance),
+      maxDistance(other.maxDistance) {}
 
 void AudioSource::Play() {
   if (!IsActiveAndEnabled()) {
@@ -49,7 +52,8 @@ bool AudioSource::isPlaying() const {
   return audio && audio->IsPlaying(*this);
 }
 
-void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume) {
+void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume,
+                                  int priority) {
   if (!sound) return;
   Engine& engine = Engine::Current();
   GameObject* holder = engine.CreateObject("One shot audio");
@@ -57,6 +61,8 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const
   auto* source = holder->AddComponent<AudioSource>();
   source->playOnAwake = false;
   source->volume = volume;
+  source->priority = priority;
+  source->spatialBlend = 1.0f;
   source->PlayOneShot(sound);
   engine.Destroy(holder, sound->length());
 }

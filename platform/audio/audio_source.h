@@ -1,6 +1,11 @@
 // A sound source on a game object: one clip that plays (and may loop) as the source's own
 // sound, plus any number of overlapping one-shot sounds. A source that plays on awake starts its
 // clip whenever it becomes enabled and active; disabling it stops everything it plays.
+//
+// A source in the world (`spatialBlend` 1) is heard from where it stands: fainter with distance
+// from the listener (full up to `minDistance`, falling as minDistance / distance, silent at
+// `maxDistance`), a little fainter behind the listener, and panned to the side it is on. A
+// source at 0 (the interface, music) sounds alike wherever it is.
 #pragma once
 
 #include "platform/audio/audio_clip.h"
@@ -27,6 +32,9 @@ class AudioSource final : public Component {
   float volume = 1.0f;  // 0 to 1
   bool playOnAwake = true;
   AudioChannel channel = AudioChannel::Effects;
+  float spatialBlend = 0.0f;  // 0: everywhere alike; 1: from its place in the world
+  float minDistance = 2.0f;
+  float maxDistance = 120.0f;
 
   // Starts `clip` from its beginning, replacing the source's own sound (not its one-shots).
   void Play();
@@ -38,7 +46,9 @@ class AudioSource final : public Component {
 
   // A sound that belongs to no object: played once at `position` by an object of its own,
   // "One shot audio", which goes when the sound has played out.
-  static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume = 1.0f);
+  // It is heard from that place.
+  static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume = 1.0f,
+                              int priority = 128);
 
  protected:
   void OnEnable() override;

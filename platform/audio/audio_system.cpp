@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/listener.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
 
 #include <algorithm>
 
@@ -12,12 +14,12 @@ namespace rg {
 void SilentAudioBackend::Start(const VoiceStart& voice) {
   if (played_.size() >= kMaxRecords) played_.erase(played_.begin(), played_.begin() + kMaxRecords / 2);
   played_.push_back({voice.clip ? voice.clip->name() : std::string(), std::string(voice.source), voice.volume,
-                     voice.loop, voice.oneShot, voice.priority, paused_, engine_.time().frameCount});
+                     voice.pan, voice.loop, voice.oneShot, voice.priority, paused_, engine_.time().frameCount});
   live_.push_back(voice.id);
 }
 
 void SilentAudioBackend::Stop(VoiceId id) { std::erase(live_, id); }
-void SilentAudioBackend::SetVolume(VoiceId, float) {}
+void SilentAudioBackend::SetVolume(VoiceId, float, float) {}
 
 int SilentAudioBackend::Count(std::string_view clip) const {
   return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](const PlayedSound& p) { return p.clip == clip; }));
@@ -39,9 +41,48 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->SetPaused(paused_);
 }
 
-float AudioSystem::VoiceVolume(const AudioSource& source, float scale) const {
+float AudioSystem::VoiceVolume(const AudioSource& source, float scale, float gain) const {
   const float channel = source.channel == AudioChannel::Music ? musicVolume : effectsVolume;
-  return Clamp01(source.volume * scale) * Clamp01(channel) * Clamp01(masterVolume);
+  return Clamp01(source.volume * scale) * gain * Clamp01(channel) * Clamp01(masterVolume);
+}
+
+namespace {
+// How much quieter a sound straight behind the listener is than one in front: the head's shadow.
+constexpr float kBehindShadow = 0.35f;
+// The last part of a source's range over which it fades to silence.
+constexpr float kFadeShare = 0.2f;
+}  // namespace
+
+void AudioSystem::SetListener(const Vec3& position, const Quat& rotation) {
+  listenerPosition_ = position;
+  listenerRotation_ = rotation;
+}
+
+void AudioSystem::FollowCamera() {
+  if (const Camera* camera = Camera::Main(engine_))
+    SetListener(camera->transform().position(), camera->transform().rotation());
+}
+
+AudioSystem::Heard AudioSystem::HeardFrom(const AudioSource& source) const {
+  const float blend = Clamp01(source.spatialBlend);
+  if (blend <= 0.0f) return {};
+  const Vec3 to = source.transform().position() - listenerPosition_;
+  const float distance = glm::length(to);
+  const float nearest = std::max(source.minDistance, 0.01f);
+  const float farthest = std::max(source.maxDistance, nearest);
+  float gain = distance <= nearest ? 1.0f : nearest / distance;
+  const float fadeFrom = farthest * (1.0f - kFadeShare);
+  if (distance >= farthest)
+    gain = 0.0f;
+  else if (distance > fadeFrom)
+    gain *= (farthest - distance) / (farthest - fadeFrom);
+  float pan = 0.0f;
+  if (distance > 1e-4f) {
+    const Vec3 heard = glm::inverse(listenerRotation_) * (to / distance);  // x right, z ahead
+    pan = std::clamp(heard.x, -1.0f, 1.0f);
+    gain *= 1.0f - kBehindShadow * std::max(0.0f, -heard.z);
+  }
+  return {1.0f + (gain - 1.0f) * blend, pan * blend};
 }
 
 bool AudioSystem::MakeRoom(int priority) {
@@ -68,14 +109,17 @@ VoiceId AudioSystem::Play(AudioSource& source, std::shared_ptr<AudioClip> clip, 
   voice.source = &source;
   voice.clip = std::move(clip);
   voice.volumeScale = volumeScale;
-  voice.volume = VoiceVolume(source, volumeScale);
+  if (source.spatialBlend > 0.0f) FollowCamera();
+  const Heard heard = HeardFrom(source);
+  voice.volume = VoiceVolume(source, volumeScale, heard.gain);
+  voice.pan = heard.pan;
   voice.loop = loop;
   voice.oneShot = oneShot;
   voice.priority = priority;
   voice.remaining = voice.clip->length();
   voice.startFrame = engine_.time().frameCount;
   const std::string path = source.gameObject().Path();
-  backend_->Start({voice.id, voice.clip, voice.volume, loop, oneShot, priority, path});
+  backend_->Start({voice.id, voice.clip, voice.volume, voice.pan, loop, oneShot, priority, path});
   voices_.push_back(std::move(voice));
   return voices_.back().id;
 }
@@ -112,14 +156,17 @@ void AudioSystem::SyncPause() {
 
 void AudioSystem::EndFrame() {
   SyncPause();
+  FollowCamera();
   const bool paused = paused_;
   const TimeState& time = engine_.time();
   std::erase_if(voices_, [&](Voice& voice) {
     const AudioSource* source = voice.source.Get();
     bool ended = !source;
     if (source) {
-      const float volume = VoiceVolume(*source, voice.volumeScale);
-      if (volume != voice.volume) backend_->SetVolume(voice.id, voice.volume = volume);
+      const Heard heard = HeardFrom(*source);
+      const float volume = VoiceVolume(*source, voice.volumeScale, heard.gain);
+      if (volume != voice.volume || heard.pan != voice.pan)
+        backend_->SetVolume(voice.id, voice.volume = volume, voice.pan = heard.pan);
     }
     // A voice started in this frame has not played yet; a paused listener holds every voice.
     if (!ended && !paused && !voice.loop && voice.startFrame != time.frameCount) {

@@ -6,10 +6,15 @@
 // still while the listener is paused (AudioListener::SetPaused). At most `maxVoices` play at
 // once: a new sound takes the place of the least important one (the highest priority number,
 // the oldest among equals) unless that one is more important than the new sound.
+//
+// The listener stands where the main camera does (or where SetListener put it, when there is
+// no camera): every frame each voice of a source in the world gets its volume and its pan
+// (-1 left, 0 centre, 1 right) from where its source stands.
 #pragma once
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+#include "platform/core/math.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +33,7 @@ class AudioBackend {
     VoiceId id = 0;
     std::shared_ptr<const AudioClip> clip;
     float volume = 1.0f;
+    float pan = 0.0f;
     bool loop = false;
     bool oneShot = false;
     int priority = 128;
@@ -36,14 +42,15 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   virtual void Start(const VoiceStart& voice) = 0;
   virtual void Stop(VoiceId id) = 0;  // also for a voice that already ended by itself
-  virtual void SetVolume(VoiceId id, float volume) = 0;
+  virtual void SetVolume(VoiceId id, float volume, float pan) = 0;
   virtual void SetPaused(bool paused) = 0;
 };
 
 struct PlayedSound {
   std::string clip;
   std::string source;
-  float volume = 1.0f;
+  float volume = 1.0f;  // as heard from the listener's place
+  float pan = 0.0f;
   bool loop = false;
   bool oneShot = false;
   int priority = 128;
@@ -56,7 +63,7 @@ class SilentAudioBackend final : public AudioBackend {
   explicit SilentAudioBackend(Engine& engine) : engine_(engine) {}
   void Start(const VoiceStart& voice) override;
   void Stop(VoiceId id) override;
-  void SetVolume(VoiceId id, float volume) override;
+  void SetVolume(VoiceId id, float volume, float pan) override;
   void SetPaused(bool paused) override { paused_ = paused; }
 
   // What played, oldest first; the oldest records go once there are kMaxRecords.
@@ -91,6 +98,16 @@ class AudioSystem final : public EngineSystem {
   float effectsVolume = 1.0f;
   int voiceCount() const { return static_cast<int>(voices_.size()); }
 
+  // Where the sound is heard from when no camera is in the scene.
+  void SetListener(const Vec3& position, const Quat& rotation);
+  const Vec3& listenerPosition() const { return listenerPosition_; }
+  // How loud (0 to 1) and on which side (-1 to 1) a source sounds from the listener's place.
+  struct Heard {
+    float gain = 1.0f;
+    float pan = 0.0f;
+  };
+  Heard HeardFrom(const AudioSource& source) const;
+
   // ---- used by AudioSource
   // 0 when the sound was dropped for more important ones.
   VoiceId Play(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool loop, bool oneShot);
@@ -108,6 +125,7 @@ class AudioSystem final : public EngineSystem {
     std::shared_ptr<AudioClip> clip;
     float volumeScale = 1.0f;
     float volume = 1.0f;  // as last told to the back end
+    float pan = 0.0f;
     bool loop = false;
     bool oneShot = false;
     int priority = 128;
@@ -115,14 +133,17 @@ class AudioSystem final : public EngineSystem {
     int startFrame = 0;
   };
   bool MakeRoom(int priority);
-  float VoiceVolume(const AudioSource& source, float scale) const;
+  float VoiceVolume(const AudioSource& source, float scale, float gain) const;
   void SyncPause();
+  void FollowCamera();
 
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   VoiceId nextId_ = 1;
   bool paused_ = false;
+  Vec3 listenerPosition_{0.0f};
+  Quat listenerRotation_ = QuatIdentity();
 };
 
 }  // namespace rg

@@ -112,7 +112,7 @@ void Engine::Destroy(GameObject* object, float delay) {
     return;
   }
   MarkForDestroy(*object);
-  if (!inFrame_ && activating_ == 0) FlushDestroys();
+  if (!inFrame_ && activating_ == 0 && sceneCalls_ == 0) FlushDestroys();
 }
 
 void Engine::Destroy(Component* component, float delay) {
@@ -126,7 +126,7 @@ void Engine::Destroy(Component* component, float delay) {
     return;
   }
   componentDestroyQueue_.push_back(component);
-  if (!inFrame_ && activating_ == 0) FlushDestroys();
+  if (!inFrame_ && activating_ == 0 && sceneCalls_ == 0) FlushDestroys();
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
@@ -382,7 +382,15 @@ Engine::BuildScope::~BuildScope() {
   }
   engine_.awakeQueue_.clear();
   // What was destroyed while the scope's objects woke up goes now that none of them is running.
-  if (!engine_.inFrame_ && engine_.activating_ == 0) engine_.FlushDestroys();
+  if (!engine_.inFrame_ && engine_.activating_ == 0 && engine_.sceneCalls_ == 0) engine_.FlushDestroys();
+}
+
+Engine::SceneCall::SceneCall(Engine& engine) : engine_(engine) { ++engine_.sceneCalls_; }
+
+Engine::SceneCall::~SceneCall() {
+  if (--engine_.sceneCalls_ > 0 || engine_.inFrame_ || engine_.SceneCodeRunning()) return;
+  engine_.FlushDestroys();
+  engine_.scenes_.RunPending();
 }
 
 void Engine::ComponentAdded(Component& c) {
@@ -786,7 +794,7 @@ bool SceneManager::LoadScene(int buildIndex) {
                " couldn't be loaded because it has not been added to the build settings");
     return false;
   }
-  if (engine_.InFrame()) pending_ = buildIndex;
+  if (engine_.InFrame() || engine_.SceneCodeRunning()) pending_ = buildIndex;
   else DoLoad(buildIndex);
   return true;
 }

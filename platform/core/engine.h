@@ -86,8 +86,11 @@ class SceneManager {
   const std::string& SceneName(int buildIndex) const;
   int BuildIndex(std::string_view name) const;  // -1 when not registered
 
-  // Replaces the open scene. Inside a frame the load happens at the end of that frame, so that
-  // the caller's own scene is not destroyed under it; outside a frame it happens at once.
+  // Replaces the open scene, always at a frame boundary, so that no caller's scene is destroyed
+  // under it: asked inside a frame, the load happens at the end of that frame; asked between
+  // frames while the scene's own code runs (a by-name message, an interface event, a scene
+  // being built), when that code has returned; asked between frames with nothing of the scene
+  // under way, at once.
   // False (and an error in the log) for a scene that is not registered.
   bool LoadScene(std::string_view name);
   bool LoadScene(int buildIndex);
@@ -194,6 +197,20 @@ class Engine {
     Engine& engine_;
   };
 
+  // Marks a call into the scene's components from outside a frame (a by-name message, an
+  // interface event): the objects it destroys and the scene it loads wait until the outermost
+  // such call returns, so that nothing the call is walking is freed under it.
+  class SceneCall {
+   public:
+    explicit SceneCall(Engine& engine);
+    ~SceneCall();
+    SceneCall(const SceneCall&) = delete;
+    SceneCall& operator=(const SceneCall&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
   // ---- the frame
   void Step(float realDeltaSeconds);
   void RunFrames(int frames, float realDeltaSeconds);
@@ -283,6 +300,9 @@ class Engine {
   // Awake/OnEnable calls under way: a Destroy outside a frame waits for them to return, so
   // that an object that destroys itself in Awake is not freed under its own call.
   int activating_ = 0;
+  int sceneCalls_ = 0;  // SceneCall scopes open
+  // Scene code under way outside a frame: destruction and scene loads wait for it.
+  bool SceneCodeRunning() const { return activating_ > 0 || sceneCalls_ > 0 || buildDepth_ > 0; }
   uint64_t nextSequence_ = 1;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -72,6 +72,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::SendMessage(std::string_view method, const Arg& arg, SendMessageOptions options) const {
+  // What the receivers destroy or load waits until every one of them has had the message.
+  Engine::SceneCall call(*engine_);
   bool received = false;
   // By index: an operation may add components to this object while the message runs.
   for (size_t i = 0; i < components_.size(); ++i) {

@@ -42,18 +42,34 @@ class GameObject final : public Object {
   }
   Component* Attach(std::unique_ptr<Component> component);
 
+  // By the registered type: a walk up a short chain of type records, no dynamic_cast.
   template <class T>
   T* GetComponent() const {
+    const TypeInfo& type = RegisteredType<T>();
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (c->Type().IsA(type)) return static_cast<T*>(c.get());
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    GetComponents(out);
     return out;
+  }
+  // Into a list the caller keeps, so that a look-up every frame allocates nothing once warm.
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    out.clear();
+    const TypeInfo& type = RegisteredType<T>();
+    for (const auto& c : components_)
+      if (c->Type().IsA(type)) out.push_back(static_cast<T*>(c.get()));
+  }
+  template <class T>
+  static const TypeInfo& RegisteredType() {
+    static_assert(std::is_base_of_v<Component, T>, "components are looked up by their component class");
+    if constexpr (!std::is_same_v<T, Component>)
+      static_assert(std::is_same_v<typename T::Self, T>, "a class looked up by type declares RG_COMPONENT");
+    return T::StaticType();
   }
   // Depth first, this object first; inactive objects only when asked for.
   template <class T>

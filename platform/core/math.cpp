@@ -1,9 +1,17 @@
 #include "platform/core/math.h"
 
+#include <limits>
+
 namespace rg {
 
 float Clamp(float value, float lo, float hi) { return value < lo ? lo : (value > hi ? hi : value); }
 int Clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi : value); }
+
+int SaturatingAdd(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 

@@ -37,6 +37,9 @@ inline Quat QuatIdentity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 float Clamp(float value, float lo, float hi);
 int Clamp(int value, int lo, int hi);
+// a + b, held at the limits of int instead of overflowing: balances and counters read from a
+// file may already stand near them.
+int SaturatingAdd(int a, int b);
 float Clamp01(float value);
 float Lerp(float a, float b, float t);  // t limited to [0, 1]
 float MoveTowards(float current, float target, float maxDelta);

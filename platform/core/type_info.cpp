@@ -34,12 +34,6 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
   return nullptr;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base_)
-    if (t == &other) return true;
-  return false;
-}
-
 const TypeInfo& Component::StaticType() {
   static const TypeInfo info("Component", nullptr, {});
   return info;

@@ -37,7 +37,11 @@ class TypeInfo {
   // Looks the operation up in this class and then in its bases.
   const MethodInfo* FindMethod(std::string_view name) const;
   const std::vector<MethodInfo>& Methods() const { return methods_; }
-  bool IsA(const TypeInfo& other) const;
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base_)
+      if (t == &other) return true;
+    return false;
+  }
 
  private:
   std::string_view name_;
@@ -48,15 +52,16 @@ class TypeInfo {
 
 namespace detail {
 
+// What an operation returns is of no use to a caller by name, and is dropped.
 template <class>
 struct MemberTraits;
-template <class C>
-struct MemberTraits<void (C::*)()> {
+template <class C, class R>
+struct MemberTraits<R (C::*)()> {
   using Class = C;
   using Param = void;
 };
-template <class C, class P>
-struct MemberTraits<void (C::*)(P)> {
+template <class C, class R, class P>
+struct MemberTraits<R (C::*)(P)> {
   using Class = C;
   using Param = std::remove_cvref_t<P>;
 };

@@ -66,8 +66,14 @@ void InputSystem::QueueClick(Vec2 position) {
 
 static bool IsDown(const auto& button, int frame) { return button.downFrame == frame; }
 
-bool InputSystem::GetKey(KeyCode key) const { return keys_[static_cast<int>(key)].held; }
-bool InputSystem::GetKeyDown(KeyCode key) const { return IsDown(keys_[static_cast<int>(key)], frame_); }
+bool InputSystem::GetKey(KeyCode key) const {
+  const Button& state = keys_[static_cast<int>(key)];
+  return state.held && !state.fromLastScene;
+}
+bool InputSystem::GetKeyDown(KeyCode key) const {
+  const Button& state = keys_[static_cast<int>(key)];
+  return IsDown(state, frame_) && !state.fromLastScene;
+}
 bool InputSystem::GetKeyUp(KeyCode key) const { return keys_[static_cast<int>(key)].upFrame == frame_; }
 
 bool InputSystem::GetMouseButton(int button) const {
@@ -169,6 +175,11 @@ void InputSystem::DriveInterfaceKeys() {
       Shortcut* shortcut = ref.Get();
       if (shortcut && shortcut->action == action->name && ui->Press(shortcut->gameObject())) break;
     }
+}
+
+void InputSystem::BeforeSceneUnload() {
+  for (Button& key : keys_)
+    if (key.held) key.fromLastScene = true;
 }
 
 void InputSystem::RollOver() {
@@ -273,6 +284,11 @@ void InputSystem::ApplyKey(KeyCode key, bool down) {
   Button& state = keys_[k];
   if (state.held == down) return;  // the window's key repeat, or a release of a key never pressed
   state.held = down;
+  if (!down && state.fromLastScene) {
+    // The release of a press the last scene took: nothing in this scene saw it go down.
+    state.fromLastScene = false;
+    return;
+  }
   (down ? state.downFrame : state.upFrame) = frame_;
   pressedThisFrame_ = pressedThisFrame_ || down;
 }

@@ -10,6 +10,9 @@
 // (virtual_input.h) and the interface's pointer events (platform/ui): a press of an on-screen
 // button is "down this frame" in the very frame its pointer went down.
 //
+// A key held while the scene changes belongs to the scene it was pressed in: the new scene
+// reads it as up until it is released and pressed again, so one press never acts in two scenes.
+//
 // Screen positions are in pixels with the origin at the bottom-left corner, y up.
 #pragma once
 
@@ -103,10 +106,12 @@ class InputSystem final : public EngineSystem {
   const std::vector<InputEvent>& appliedEvents() const { return applied_; }
 
   void BeginFrame() override;
+  void BeforeSceneUnload() override;
 
  private:
   struct Button {
     bool held = false;
+    bool fromLastScene = false;  // held since before the last scene change
     int downFrame = -1;
     int upFrame = -1;
   };

@@ -3,6 +3,8 @@
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
+
 namespace rg {
 
 namespace {
@@ -103,6 +105,10 @@ void TouchDragArea::OnDrag(const PointerEventData& event) {
   VirtualInputState& state = State(engine());
   if (!horizontalAxis.empty()) state.AddAxisDelta(horizontalAxis, event.delta.x * sensitivity);
   if (!verticalAxis.empty()) state.AddAxisDelta(verticalAxis, event.delta.y * sensitivity);
+}
+
+bool VirtualInput::IsAxisName(std::string_view name) {
+  return std::find(std::begin(kAxisNames), std::end(kAxisNames), name) != std::end(kAxisNames);
 }
 
 // ---- AimToggleButton

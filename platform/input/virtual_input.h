@@ -20,6 +20,9 @@
 namespace rg {
 
 namespace VirtualInput {
+// The axes the layer offers, by the names that content and scripts use.
+inline constexpr std::string_view kAxisNames[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+bool IsAxisName(std::string_view name);
 // About -1 to 1 for the stick and the keys; a drag adds its movement of this frame.
 float GetAxis(std::string_view name);
 bool GetButton(std::string_view name);      // held

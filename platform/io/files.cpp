@@ -1,6 +1,7 @@
 #include "platform/io/files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,12 +12,18 @@
 
 namespace rg {
 namespace {
+constexpr const char* kTempInfix = ".tmp.";
 void SetError(std::string* error, const std::string& what, int code) {
   if (error) *error = what + ": " + std::strerror(code);
 }
 }  // namespace
 
 std::optional<std::string> ReadTextFile(const std::string& path, std::string* error) {
+  // A folder opens as a stream on Linux and reads as nothing: refuse it by name.
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (error) *error = path + " is a folder, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     SetError(error, "cannot open " + path, errno);
@@ -31,13 +38,21 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string* er
   return text.str();
 }
 
+bool IsTemporaryName(std::string_view name) {
+  const size_t at = name.rfind(kTempInfix);
+  return at != std::string_view::npos && at > 0 && name.size() == at + std::strlen(kTempInfix) + 6;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of its own for every write: two games, or two writes, never share a temporary file.
+  std::string temp = path + kTempInfix + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    SetError(error, "cannot create " + temp, errno);
+    SetError(error, "cannot create a temporary file beside " + path, errno);
     return false;
   }
+  // mkostemp makes the file private; a save is an ordinary user file.
+  ::fchmod(fd, 0644);
   size_t written = 0;
   while (written < content.size()) {
     const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -71,8 +86,9 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
     return false;
   }
   // Make the rename itself durable.
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -98,10 +114,14 @@ bool RenameFile(const std::string& from, const std::string& to, std::string* err
 }
 
 bool MakeDirectories(const std::string& path, std::string* error) {
+  // The error-code forms only: a folder that cannot be examined (a loop of links, no permission)
+  // is a reason to play without saving, never an exception.
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (std::filesystem::is_directory(path)) return true;
-  if (error) *error = "cannot create the folder " + path + ": " + (ec ? ec.message() : "not a folder");
+  std::error_code statError;
+  if (std::filesystem::is_directory(path, statError)) return true;
+  const std::error_code& cause = ec ? ec : statError;
+  if (error) *error = "cannot create the folder " + path + ": " + (cause ? cause.message() : "not a folder");
   return false;
 }
 

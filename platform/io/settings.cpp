@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/io/data_dir.h"
 #include "platform/io/files.h"
+#include "platform/io/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,9 +36,16 @@ Json& Values() {
   }
   Json parsed = Json::parse(*text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    // Keep the damaged file for inspection; start from empty settings.
-    Log::Error("Settings file " + path + " is damaged; it is kept as settings.json.bad and defaults are used");
-    RenameFile(path, path + ".bad");
+    // Keep the damaged file for inspection; start from empty settings. The log says what
+    // really became of it: a file that could not be set aside is still where it was.
+    const std::string kept = path + ".bad";
+    std::string moveError;
+    if (!DataDir::Ensure())
+      Log::Error("Settings file " + path + " is damaged; defaults are used and the file is left as it is");
+    else if (RenameFile(path, kept, &moveError))
+      Log::Error("Settings file " + path + " is damaged; it is kept as settings.json.bad and defaults are used");
+    else
+      Log::Error("Settings file " + path + " is damaged; defaults are used, but it could not be set aside: " + moveError);
     return store.values;
   }
   store.values = std::move(parsed);
@@ -47,7 +55,7 @@ Json& Values() {
 void Persist() {
   if (!DataDir::Ensure()) return;
   std::string error;
-  if (!WriteFileAtomic(FilePath(), Values().dump(2) + "\n", &error)) Log::Error("Settings could not be saved: " + error);
+  if (!WriteFileAtomic(FilePath(), JsonText(Values(), 2) + "\n", &error)) Log::Error("Settings could not be saved: " + error);
 }
 
 const Json* Lookup(std::string_view key) {

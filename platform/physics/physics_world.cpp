@@ -188,8 +188,17 @@ void PhysicsWorld::Impl::ColliderChanged(ColliderEntry& entry, bool shape) {
 }
 
 void PhysicsWorld::Impl::ForgetCollider(const Collider& collider) {
-  const ObjectId id = collider.Id();
-  std::erase_if(ignored, [&](const IgnoredPair& p) { return p.a == id || p.b == id; });
+  const auto it = ignoredPartners.find(collider.Id());
+  if (it == ignoredPartners.end()) return;
+  const std::vector<ObjectId> partners = std::move(it->second);
+  ignoredPartners.erase(it);
+  for (const ObjectId partner : partners) {
+    ignored.erase(OrderedPair(collider.Id(), partner));
+    if (const auto other = ignoredPartners.find(partner); other != ignoredPartners.end()) {
+      std::erase(other->second, collider.Id());
+      if (other->second.empty()) ignoredPartners.erase(other);
+    }
+  }
 }
 
 void PhysicsWorld::Impl::AddRigidbody(Rigidbody& rigidbody) {
@@ -664,10 +673,7 @@ void PhysicsWorld::FixedStep(float dt) {
 
 bool PhysicsWorld::Impl::Ignored(const Collider& a, const Collider& b) const {
   if (ignored.empty()) return false;
-  const ObjectId ia = a.Id(), ib = b.Id();
-  for (const IgnoredPair& p : ignored)
-    if ((p.a == ia && p.b == ib) || (p.a == ib && p.b == ia)) return true;
-  return false;
+  return ignored.contains(OrderedPair(a.Id(), b.Id()));
 }
 
 bool PhysicsWorld::Impl::MembersMayTouch(const ColliderEntry& a, const ColliderEntry& b) const {
@@ -688,6 +694,7 @@ bool PhysicsWorld::Impl::MayTouch(const BodyEntry& a, const BodyEntry& b) const 
 }
 
 void PhysicsWorld::Impl::PurgePairs(const ColliderEntry* entry) {
+  if (entry->touching == 0) return;
   std::erase_if(previousPairs, [&](const ContactPair& p) { return p.ea == entry || p.eb == entry; });
 }
 
@@ -785,6 +792,9 @@ void PhysicsWorld::Impl::TrackContacts() {
     FillContacts(event, pair);
     events.push_back(event);
   }
+  // Only colliders that touch something need a look through the pairs when they go.
+  for (const ContactPair& pair : previousPairs) pair.ea->touching = pair.eb->touching = 0;
+  for (const ContactPair& pair : currentPairs) ++pair.ea->touching, ++pair.eb->touching;
   previousPairs.swap(currentPairs);
   for (ContactPair& pair : previousPairs) pair.manifold = nullptr;  // not valid past this step
 }
@@ -870,17 +880,26 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
   Impl& impl = *impl_;
   if (&a == &b) return;
   const ObjectId ia = a.Id(), ib = b.Id();
-  auto it = std::find_if(impl.ignored.begin(), impl.ignored.end(), [&](const Impl::IgnoredPair& p) {
-    return (p.a == ia && p.b == ib) || (p.a == ib && p.b == ia);
-  });
-  if (ignore == (it != impl.ignored.end())) return;
-  if (ignore) impl.ignored.push_back({ia, ib});
-  else impl.ignored.erase(it);
+  const Impl::IgnoredPair key = Impl::OrderedPair(ia, ib);
+  if (ignore == impl.ignored.contains(key)) return;
+  if (ignore) {
+    impl.ignored.insert(key);
+    impl.ignoredPartners[ia].push_back(ib);
+    impl.ignoredPartners[ib].push_back(ia);
+  } else {
+    impl.ignored.erase(key);
+    for (const auto& [self, other] : {std::pair{ia, ib}, std::pair{ib, ia}}) {
+      const auto it = impl.ignoredPartners.find(self);
+      if (it == impl.ignoredPartners.end()) continue;
+      std::erase(it->second, other);
+      if (it->second.empty()) impl.ignoredPartners.erase(it);
+    }
+  }
 
   ColliderEntry* ea = a.entry_;
   ColliderEntry* eb = b.entry_;
   if (!ea || !eb) return;
-  if (ignore) {
+  if (ignore && ea->touching > 0 && eb->touching > 0) {
     std::erase_if(impl.previousPairs, [&](const ContactPair& p) {
       return (p.ea == ea && p.eb == eb) || (p.ea == eb && p.eb == ea);
     });

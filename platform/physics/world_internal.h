@@ -12,6 +12,8 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rg::detail {
@@ -55,6 +57,7 @@ struct ColliderEntry {
   uint64_t stamp = 0;
   size_t index = 0;  // in the world's list
   int layer = 0;
+  uint32_t touching = 0;  // pairs in contact it is part of, as of the last step
   bool pending = false;
   bool shapeDirty = true;
 };
@@ -208,10 +211,29 @@ struct PhysicsWorld::Impl {
   uint64_t seenLayerStamp = 0;
 
   std::array<uint32_t, 32> layerCollides{};
+  // Pairs of colliders that never touch, keyed by their ids in order, looked at for every pair
+  // the broadphase finds: a projectile adds its pairs with its owner at each shot. Each collider's
+  // partners are listed too, so that forgetting a collider is as cheap as the pairs it had.
   struct IgnoredPair {
-    ObjectId a, b;
+    ObjectId a, b;  // a before b
+    bool operator==(const IgnoredPair&) const = default;
   };
-  std::vector<IgnoredPair> ignored;
+  struct IgnoredPairHash {
+    size_t operator()(const IgnoredPair& p) const {
+      const uint64_t a = (uint64_t{p.a.index} << 32) | p.a.generation;
+      const uint64_t b = (uint64_t{p.b.index} << 32) | p.b.generation;
+      return std::hash<uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ b);
+    }
+  };
+  struct IdHash {
+    size_t operator()(const ObjectId& id) const { return std::hash<uint64_t>{}((uint64_t{id.index} << 32) | id.generation); }
+  };
+  static IgnoredPair OrderedPair(ObjectId a, ObjectId b) {
+    const bool swap = a.index != b.index ? a.index > b.index : a.generation > b.generation;
+    return swap ? IgnoredPair{b, a} : IgnoredPair{a, b};
+  }
+  std::unordered_set<IgnoredPair, IgnoredPairHash> ignored;
+  std::unordered_map<ObjectId, std::vector<ObjectId>, IdHash> ignoredPartners;
 
   std::vector<detail::ContactPair> previousPairs, currentPairs;
   std::vector<detail::ContactEvent> events;

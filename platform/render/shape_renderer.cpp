@@ -1,6 +1,7 @@
 #include "platform/render/shape_renderer.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/transform.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,6 +32,17 @@ const char* ShapeName(Shape shape) {
 }
 
 Mat4 ShapeRenderer::ShapeToWorld() const { return glm::translate(transform().localToWorldMatrix(), center); }
+
+void ShapeRenderer::FlashHit(GameObject& object) {
+  const double now = object.engine().time().time;
+  for (ShapeRenderer* r : object.GetComponentsInChildren<ShapeRenderer>(true)) r->flashStart_ = now;
+}
+
+float ShapeRenderer::FlashAt(double now) const {
+  const double since = now - flashStart_;
+  if (since < 0.0 || since >= kFlashSeconds) return 0.0f;
+  return 1.0f - static_cast<float>(since / kFlashSeconds);
+}
 
 std::vector<ShapeRenderer*> ShapeRenderer::Visible(const Engine& engine) {
   std::vector<ShapeRenderer*> out;

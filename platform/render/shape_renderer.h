@@ -24,6 +24,10 @@ class Engine;
 
 enum class Shape : uint8_t { Box, Sphere, Capsule, Cylinder, Plane, BevelBox, Wedge, TaperedCylinder, Tube };
 
+// Detail the window paints onto a surface in world space: tiles on the ground, rows of lit
+// windows on the walls of a building.
+enum class Surface : uint8_t { Plain, Tiles, Windows };
+
 // The names content files use: "box", "sphere", "capsule", "cylinder", "plane", "bevelBox",
 // "wedge", "taperedCylinder", "tube".
 std::optional<Shape> ShapeFromName(std::string_view name);
@@ -39,6 +43,14 @@ class ShapeRenderer final : public Component {
   float bevel = 0.15f;     // BevelBox
   float taper = 0.5f;      // Wedge, TaperedCylinder
   float thickness = 0.25f; // Tube
+  Surface surface = Surface::Plain;
+
+  // A machine that takes a hit glows briefly: every shape renderer of `object` and its
+  // children brightens for kFlashSeconds of game time from now.
+  static constexpr float kFlashSeconds = 0.15f;
+  static void FlashHit(GameObject& object);
+  // How bright the glow is at game time `now`: 1 at the hit, fading to 0.
+  float FlashAt(double now) const;
 
   // The shape's frame in the world: the object's world matrix, then the centre; the size is
   // left to the drawing, which knows each primitive's unit.
@@ -46,6 +58,9 @@ class ShapeRenderer final : public Component {
 
   // Every active, enabled renderer, in hierarchy order.
   static std::vector<ShapeRenderer*> Visible(const Engine& engine);
+
+ private:
+  double flashStart_ = -1e9;
 };
 
 }  // namespace rg

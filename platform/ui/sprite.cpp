@@ -5,9 +5,35 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace rg {
+namespace {
+
+// The decoder reads many formats and trusts what a file claims: its other readers take a few
+// bytes for pictures of any size (a 23-byte PPM reads past its buffer), and it grows its PNG
+// image data to the length a chunk announces before it looks for the bytes (77 bytes asked for
+// 2 GB). So only PNG passes, and only when every chunk lies within the file. Empty when the
+// file is fit to decode, else why not.
+std::string PngStructureFault(std::span<const uint8_t> file) {
+  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (file.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), file.begin()))
+    return "not a PNG file";
+  size_t at = sizeof kSignature;
+  while (at < file.size()) {
+    if (file.size() - at < 12) return "a chunk is cut off";
+    const uint32_t length = static_cast<uint32_t>(file[at]) << 24 | static_cast<uint32_t>(file[at + 1]) << 16 |
+                            static_cast<uint32_t>(file[at + 2]) << 8 | file[at + 3];
+    if (length > file.size() - at - 12) return "a chunk of " + std::to_string(length) + " bytes runs past the end of the file";
+    if (std::equal(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8, "IEND")) break;
+    at += 12 + length;
+  }
+  return {};
+}
+
+}  // namespace
 
 Sprite::Sprite(std::string name, int width, int height, std::vector<uint8_t> rgba)
     : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(rgba)) {}
@@ -27,6 +53,7 @@ std::shared_ptr<Sprite> Sprite::Decode(std::string name, std::span<const uint8_t
     return nullptr;
   };
   if (file.empty() || file.size() > static_cast<size_t>(INT32_MAX)) return fail("the file is empty or too large");
+  if (const std::string fault = PngStructureFault(file); !fault.empty()) return fail("damaged picture (" + fault + ")");
   const auto* bytes = reinterpret_cast<const stbi_uc*>(file.data());
   const int length = static_cast<int>(file.size());
   int width = 0, height = 0, channels = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_event.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
@@ -10,6 +11,7 @@ NamedCall::NamedCall(Component& target, std::string method) : target_(&target), 
 void NamedCall::Call(const Arg& arg) const {
   Component* target = target_.Get();
   if (!target) return;
+  Engine::SceneCall call(target->engine());
   const MethodInfo* method = target->Type().FindMethod(method_);
   if (!method) {
     Log::Error("Interface event: " + std::string(target->Type().Name()) + " on '" + target->gameObject().name() +

@@ -69,7 +69,8 @@ struct PointerEventData {
 };
 
 // Components that take pointer events implement one or more of these. An event goes to the
-// first enabled handler of its kind on the element hit or, failing that, on its parents.
+// first enabled handler of its kind on the element hit or, failing that, on its parents; a
+// click goes to every enabled click handler of that object, in component order.
 class PointerDownHandler {
  public:
   virtual ~PointerDownHandler() = default;

@@ -27,6 +27,23 @@ H* As(Component* component) {
   return dynamic_cast<H*>(component);
 }
 
+// The object that takes a click at `start`: the first one, from `start` up its parents, with an
+// enabled click handler. Every click handler on it hears the click (a button and the toggle
+// beside it on the same control both act).
+GameObject* ClickReceiver(GameObject& start) {
+  Component* first = FindHandler<PointerClickHandler>(start);
+  return first ? &first->gameObject() : nullptr;
+}
+
+void Click(GameObject& receiver, const PointerEventData& event) {
+  // Taken first: a handler may add components or destroy others of the object.
+  std::vector<Ref<Component>> handlers;
+  for (const auto& component : receiver.components())
+    if (dynamic_cast<PointerClickHandler*>(component.get())) handlers.emplace_back(component.get());
+  for (const Ref<Component>& handler : handlers)
+    if (Component* c = handler.Get(); c && c->IsActiveAndEnabled()) As<PointerClickHandler>(c)->OnPointerClick(event);
+}
+
 const Canvas* EnclosingCanvas(const Transform& from) {
   for (const Transform* t = from.parent(); t; t = t->parent())
     if (const Canvas* canvas = t->gameObject().GetComponent<Canvas>()) return canvas;
@@ -296,7 +313,7 @@ bool UISystem::PointerDown(int pointerId, Vec2 position) {
   if (!hit) return false;
   GameObject& target = hit->graphic->gameObject();
   pointer->upTarget = FindHandler<PointerUpHandler>(target);
-  pointer->clickTarget = FindHandler<PointerClickHandler>(target);
+  pointer->clickTarget = ClickReceiver(target);
   pointer->dragTarget = FindHandler<DragHandler>(target);
   const PointerEventData event = EventFor(*pointer, position);
   if (Component* down = FindHandler<PointerDownHandler>(target)) As<PointerDownHandler>(down)->OnPointerDown(event);
@@ -331,7 +348,7 @@ void UISystem::PointerUp(int pointerId, Vec2 position, bool cancelled) {
   SendDrag(*pointer);
   const PointerEventData event = EventFor(*pointer, position);
   const Ref<Component> upTarget = pointer->upTarget;
-  const Ref<Component> clickTarget = pointer->clickTarget;
+  const Ref<GameObject> clickTarget = pointer->clickTarget;
   *pointer = Pointer{};  // free before any handler runs
 
   if (Component* up = upTarget.Get()) As<PointerUpHandler>(up)->OnPointerUp(event);
@@ -339,8 +356,8 @@ void UISystem::PointerUp(int pointerId, Vec2 position, bool cancelled) {
   Layout();
   const DrawItem* hit = TopmostAt(position);
   if (!hit) return;
-  Component* click = FindHandler<PointerClickHandler>(hit->graphic->gameObject());
-  if (click && click == clickTarget.Get()) As<PointerClickHandler>(click)->OnPointerClick(event);
+  GameObject* receiver = ClickReceiver(hit->graphic->gameObject());
+  if (receiver && receiver == clickTarget.Get()) Click(*receiver, event);
 }
 
 void UISystem::Scroll(Vec2 position, Vec2 steps) {

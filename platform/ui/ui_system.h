@@ -97,7 +97,7 @@ class UISystem final : public EngineSystem {
     Vec2 pressPosition{0.0f};
     Vec2 lastEventPosition{0.0f};
     Ref<Component> upTarget;
-    Ref<Component> clickTarget;
+    Ref<GameObject> clickTarget;  // the object whose click handlers a release over it calls
     Ref<Component> dragTarget;
   };
   struct Group {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -68,6 +70,60 @@ TEST(VoiceMixer, WhilePausedNothingSoundsAndNothingAdvances) {
   ExpectSamples(Mix(mixer, 3, 1), {0.2f, 0.3f, 0.0f});
   mixer.Start(2, nullptr, 1.0f, false);
   EXPECT_EQ(mixer.voices(), 0) << "nothing to play is not a voice";
+}
+
+TEST(VoiceMixer, PanTurnsDownTheFarSide) {
+  app::VoiceMixer mixer(1000, 2);
+  const auto steady = Clip(1000, 1, std::vector<float>(8, 0.5f));
+  mixer.Start(1, steady, 1.0f, false, -1.0f);
+  ExpectSamples(Mix(mixer, 1, 2), {0.5f, 0.0f});
+  mixer.SetVolume(1, 1.0f, 0.5f);
+  ExpectSamples(Mix(mixer, 1, 2), {0.25f, 0.5f});
+}
+
+// Numbers a listener would hear as clicks: the largest step from one sample to the next.
+float LargestStep(const std::vector<float>& samples) {
+  float step = 0.0f;
+  for (size_t i = 1; i < samples.size(); ++i) step = std::max(step, std::abs(samples[i] - samples[i - 1]));
+  return step;
+}
+
+TEST(VoiceMixer, AReleasedVoiceFadesOutInsteadOfClicking) {
+  constexpr int kRate = 48000;
+  app::VoiceMixer mixer(kRate, 1);
+  mixer.Start(1, Clip(kRate, 1, std::vector<float>(kRate, 0.8f)), 1.0f, false);
+  std::vector<float> out = Mix(mixer, 100, 1);
+  mixer.Release(1);
+  const std::vector<float> after = Mix(mixer, 1000, 1);
+  out.insert(out.end(), after.begin(), after.end());
+  EXPECT_LT(LargestStep(out), 0.01f) << "from 0.8 to silence over some milliseconds";
+  EXPECT_EQ(after.back(), 0.0f);
+  EXPECT_EQ(mixer.voices(), 0) << "let go once faded";
+  EXPECT_EQ(mixer.TakeRetired().size(), 1u) << "its clip waits to be released outside the lock";
+}
+
+TEST(VoiceMixer, ManyLoudVoicesAreTurnedDownTogetherRatherThanClipped) {
+  constexpr int kRate = 48000;
+  app::VoiceMixer mixer(kRate, 2);
+  std::vector<float> tone(kRate);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.9f * std::sin(static_cast<float>(i) * 0.05f);
+  const auto loud = Clip(kRate, 1, tone);
+  std::vector<float> out = Mix(mixer, 1024, 2);
+  for (rg::VoiceId id = 1; id <= 12; ++id) mixer.Start(id, loud, 1.0f, false);
+  for (int buffer = 0; buffer < 4; ++buffer) {
+    const std::vector<float> next = Mix(mixer, 1024, 2);
+    out.insert(out.end(), next.begin(), next.end());
+  }
+  int atFullScale = 0;
+  for (float sample : out) {
+    ASSERT_LE(std::abs(sample), 1.0f);
+    if (std::abs(sample) >= 0.999f) ++atFullScale;
+  }
+  EXPECT_LT(atFullScale, 2100) << "the first loud buffer glides down; the later ones are not flattened at the top";
+  // Twelve voices of 0.9 would be 10.8: the later buffers peak near full scale, not past it.
+  float peak = 0.0f;
+  for (size_t i = out.size() - 2048; i < out.size(); ++i) peak = std::max(peak, std::abs(out[i]));
+  EXPECT_GT(peak, 0.9f);
 }
 
 }  // namespace

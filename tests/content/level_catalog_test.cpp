@@ -56,12 +56,45 @@ TEST(LevelCatalog, AWrongValueIsRefusedWithWhereItIs) {
       {Catalog(Replace(kLevel, R"("type": "Coins")", R"("type": "Gems")")), "expected Coins or Other"},
       {Catalog(Replace(kLevel, R"("isTimeBased": true)", R"("isTimeBased": "yes")")), "isTimeBased: expected true or false"},
       {Catalog(Replace(kLevel, R"("size": [2, 3, 4])", R"("size": [2, 0, 4])")), "world.buildings[0].size: must be above 0"},
+      {Catalog(Replace(kLevel, R"("position": [1, 0, 2])", R"("position": [1e39, 0, 2])")),
+       "level 1: spawn.position: 1e+39 is not a finite number"},
+      {Catalog(Replace(kLevel, R"("yaw": 10)", R"("yaw": -1e300)")), "world.buildings[0].yaw: -1e+300 is not a finite number"},
+      {Catalog(Replace(kLevel, R"("size": [50, 60])", R"("size": [0, 60])")), "level 1: world.ground.size: must be above 0"},
+      {Catalog(Replace(kLevel, R"("size": [50, 60])", R"("size": [50, -1])")), "level 1: world.ground.size: must be above 0"},
+      {Catalog(Replace(kLevel, R"("world": {)", R"("world": {"enemies": [{"kind": "target", "position": [0, 0, 0], "attackRange": -2}], )")),
+       "level 1: world.enemies[0].attackRange: must be 0 or more"},
+      {Catalog(Replace(kLevel, R"("world": {)", R"("world": {"enemies": [{"kind": "target", "position": [0, 0, 0], "attackRange": 1e39}], )")),
+       "level 1: world.enemies[0].attackRange: 1e+39 is not a finite number"},
+      {Catalog(Replace(kLevel, R"("minutes": 1, "seconds": 5)", R"("minutes": 0, "seconds": 0)")),
+       "level 1: seconds: a timed level needs at least 1 second"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(ParseCatalog(c.text, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+  std::string error;
+  const std::string untimed = Replace(kLevel, R"("isTimeBased": true, "minutes": 1, "seconds": 5)",
+                                      R"("isTimeBased": false, "minutes": 0, "seconds": 0)");
+  EXPECT_TRUE(ParseCatalog(Catalog(untimed), error)) << "a level without a countdown needs no time: " << error;
+}
+
+TEST(LevelCatalog, AGuardedLevelNeedsItsEnemies) {
+  std::string error;
+  const auto guarded = ParseCatalog(Catalog(kLevel), error);  // one objective without a finish point, no enemy
+  ASSERT_TRUE(guarded) << error;
+  const std::vector<std::string> faults = WinningFaults(guarded->levels[0]);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("guarded (1 objectives without a finish point) but has no enemies"), std::string::npos)
+      << faults[0];
+  const auto defended = ParseCatalog(
+      Catalog(Replace(kLevel, R"("world": {)", R"("world": {"enemies": [{"kind": "target", "position": [0, 0, 0]}], )")),
+      error);
+  ASSERT_TRUE(defended) << error;
+  EXPECT_TRUE(WinningFaults(defended->levels[0]).empty());
+  const auto shipped = LoadCatalog(DefaultCatalogPath(), error);
+  ASSERT_TRUE(shipped) << error;
+  for (const LevelDesign& level : shipped->levels) EXPECT_TRUE(WinningFaults(level).empty()) << level.name;
 }
 
 TEST(LevelCatalog, TheShippedLevelsRiseInDifficulty) {

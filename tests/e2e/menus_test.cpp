@@ -75,6 +75,20 @@ TEST_F(FrontEnd, TheBackKeyOpensTheExitDialogueOnAPhoneOnly) {
   EXPECT_NE(run.out.find("Application quit requested"), std::string::npos) << run.out;
 }
 
+TEST_F(FrontEnd, OnePressOfTheBackKeyOnTheMapReturnsToTheMenuAndActsNoFurther) {
+  // Held for a second: the menu it returns to must not take the same press as its own.
+  const auto run = Play("frames 2\nkey Escape down\nwait 1\ndump " + File("held.json") +
+                            "\nkey Escape up\nframes 3\n",
+                        {"--scene", "LevelSelection", "--platform", "android"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"held.json", "dump.json"}) {
+    SCOPED_TRACE(name);
+    const Json dump = Read(name);
+    EXPECT_EQ(dump["scene"], "MainMenu");
+    EXPECT_FALSE(Shown(dump, "/Canvas/ExitDialogue"));
+  }
+}
+
 TEST_F(FrontEnd, TheMenusLinksOpenTheStudiosPagesAndThePromotedGame) {
   const auto run = Play("frames 2\n"
                         "click /Canvas/PrivacyBtn\n"
@@ -165,6 +179,67 @@ TEST_F(FrontEnd, FromTheMenuThroughTheMapAndTheShowroomIntoTheChosenLevelWithThe
   EXPECT_EQ(dump["save"]["players"][1]["Locked"], false);
 }
 
+TEST_F(FrontEnd, EveryPressOfFreeCoinsPlaysAVideoThatPaysOrSaysThatNoneIsAvailable) {
+  // The presses alternate between the sequence's two services; each must pay.
+  std::string presses = "wait 1\n";
+  for (int i = 0; i < 3; ++i) presses += "click /Canvas/RewardedVideoBtn\nwait 7\n";
+  auto run = Play(presses, {"--scene", "PlayerSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Save()["Coins"], 1500) << run.out;
+  EXPECT_EQ((*Object(Dump(), "/Canvas/Coins/TotalcashText"))["ui"]["text"], "1500");
+  EXPECT_FALSE(Shown(Dump(), "/Canvas/NoVideoPnl"));
+
+  run = Play("wait 1\nclick /Canvas/RewardedVideoBtn\nwait 3\nclick /Canvas/RewardedVideoBtn\nframes 2\n",
+             {"--scene", "PlayerSelection", "--ads", "*:fill=false"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Shown(Dump(), "/Canvas/NoVideoPnl"));
+  const size_t first = run.out.find("No video is available now");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("No video is available now", first + 1), std::string::npos) << "the second press says so too";
+  EXPECT_EQ(Save()["Coins"], 1500) << "nothing shown, nothing paid";
+}
+
+TEST_F(FrontEnd, AWonLevelCountsAsAGoodMomentToAskForARatingAndALostOneDoesNot) {
+  const std::string start = "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\n";
+  auto events = [&] {
+    const Json settings = Read("data/settings.json");
+    return settings.is_object() ? settings.value("NrOfEvents", 0) : 0;
+  };
+  auto run = Play(start + "send /Demo GameLoose\nwait 4\n", {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(events(), 0);
+  for (int won = 1; won <= 2; ++won) {
+    run = Play(start + "send /Demo TaskComplete\nwait 4\n", {"--scene", "GamePlay", "--level", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(events(), won);
+  }
+}
+
+TEST_F(FrontEnd, ABoughtRobotAndItsPriceAreSavedTogetherAtOnce) {
+  auto run = Play("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+                  {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(Save()["Coins"], 1000);
+  // The game closes a moment after the purchase, before the screen refreshes.
+  run = Play("frames 2\nclick /Canvas/NextBtn\nclick /Canvas/buyWithCashBtn\nframes 3\n", {"--scene", "PlayerSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json save = Save();
+  EXPECT_EQ(save["Coins"], 0);
+  EXPECT_EQ(save["players"][1]["Locked"], false);
+}
+
+TEST_F(FrontEnd, TheShowroomsSoundToggleShowsTheSavedSetting) {
+  const auto run = Play("frames 2\ntoggle /Canvas/MySounds off\nframes 2\ndump " + File("muted.json") +
+                            "\nscene PlayerSelection\nframes 2\n",
+                        {"--scene", "PlayerSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ((*Object(Read("muted.json"), "/Canvas/MySounds"))["ui"]["isOn"], false);
+  const Json dump = Dump();
+  EXPECT_EQ((*Object(dump, "/Canvas/MySounds"))["ui"]["isOn"], false) << "the screen opened again";
+  EXPECT_EQ(dump["audioPaused"], true);
+  EXPECT_EQ(Save()["Sound"], false);
+}
+
 TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
   const auto run = Play("wait 4.1   # until the briefing can be skipped\n"
                         "click /Canvas/StartingPanel/SkipBtn\n"
@@ -179,6 +254,51 @@ TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
   EXPECT_EQ((*Object(dump, "/Canvas/TotalCoins"))["ui"]["text"], "1000");
   EXPECT_EQ((*Object(dump, "/Canvas/StorePanel/RocketPack/Price"))["ui"]["text"], "2500");
   EXPECT_EQ(Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"))["Coins"], 1000);
+}
+
+TEST_F(FrontEnd, TheLevelsStoreSellsArmorPlatingAndTheRocketPackOnceEachForTheirPrice) {
+  std::string video;
+  for (int i = 0; i < 3; ++i) video += "click /Canvas/StorePanel/VideoBtn\nwait 7\n";
+  const auto run = Play("wait 4.1\n"
+                        "click /Canvas/StartingPanel/SkipBtn\n"
+                        "send /PlayerBody1 DamageGot 40\n"
+                        "click /Canvas/StoreBtn\n"
+                        "wait 1   # the store's video network loads\n"
+                        "click /Canvas/StorePanel/RocketPack\n"
+                        "dump " + File("short.json") + "\n" + video +
+                        "click /Canvas/StorePanel/RocketPack\n"
+                        "dump " + File("rockets.json") + "\n"
+                        "click /Canvas/StorePanel/RocketPack\n"
+                        "click /Canvas/StorePanel/ArmorPlating\n"
+                        "dump " + File("still.json") + "\n"
+                        "click /Canvas/StorePanel/VideoBtn\nwait 7\n"
+                        "click /Canvas/StorePanel/ArmorPlating\n"
+                        "dump " + File("armor.json") + "\n"
+                        "click /Canvas/StorePanel/CloseBtn\n"
+                        "click /Canvas/RobotControls/FireModeBtn\n",
+                        {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto ui = [&](const char* file, const char* path) { return (*Object(Read(file), path))["ui"]; };
+  const char* const kMessage = "/Canvas/StorePanel/Message";
+  const char* const kHealth = "/Canvas/VehicleHud/HealthBar/PlayerSlider";
+
+  EXPECT_EQ(ui("short.json", kMessage)["text"], "Not enough coins for Rocket pack");
+  EXPECT_EQ(Read("short.json")["save"]["Coins"], 0);
+  EXPECT_FLOAT_EQ(ui("short.json", kHealth)["fillAmount"].get<float>(), 0.6f);
+
+  EXPECT_EQ(Read("rockets.json")["save"]["Coins"], 500) << "3000 earned, 2500 paid";
+  EXPECT_EQ(Read("data/settings.json")["bazokaActivated"], 1);
+
+  // A second rocket pack gives nothing and costs nothing; the armor is more than is left.
+  EXPECT_EQ(Read("still.json")["save"]["Coins"], 500);
+  EXPECT_EQ(ui("still.json", kMessage)["text"], "Not enough coins for Armor plating");
+  EXPECT_FLOAT_EQ(ui("still.json", kHealth)["fillAmount"].get<float>(), 0.6f);
+
+  EXPECT_EQ(Read("armor.json")["save"]["Coins"], 0);
+  EXPECT_FLOAT_EQ(ui("armor.json", kHealth)["fillAmount"].get<float>(), 1.0f);
+  EXPECT_EQ(Save()["Coins"], 0) << "saved at once";
+
+  EXPECT_TRUE(Shown(Dump(), "/Canvas/RobotControls/MissileBtn")) << "aim mode offers the missiles now";
 }
 
 }  // namespace

@@ -102,8 +102,9 @@ TEST_F(Forms, OnlyTheClimberHasTheWebAndNoVehicle) {
 }
 
 TEST_F(Forms, TheClimberZipsToTheBuildingItFacesAndClingsThere) {
-  // Level 1 has a building 12 units to the right of the start: turn to it, then cast the web.
-  const auto run = Play(5, "axis Horizontal 1\nwait 1.2\naxis Horizontal 0\nwait 1.5\n"
+  // Level 1 has a building 12 units to the right of the start, an obstacle before it: turn to it,
+  // walking a few steps its way so that the view clears the obstacle, then cast the web.
+  const auto run = Play(5, "axis Horizontal 1\nwait 1.6\naxis Horizontal 0\nwait 1.5\n"
                            "click /Canvas/VehicleHud/WebBtn\nwait 3\n"
                            "dump " + File("stuck.json") + "\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;

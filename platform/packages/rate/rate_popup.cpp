@@ -33,7 +33,7 @@ void Bookkeep() {
   State& s = state();
   if (!s.sessionCounted) {
     s.sessionCounted = true;
-    Settings::SetInt(kSessions, Settings::GetInt(kSessions) + 1);
+    Settings::SetInt(kSessions, SaturatingAdd(Settings::GetInt(kSessions), 1));
   }
   if (!Engine::HasCurrent()) return;
   const Engine& engine = Engine::Current();
@@ -127,7 +127,7 @@ void SetHooks(Hooks hooks) { state().hooks = std::move(hooks); }
 
 void RegisterEvent() {
   Bookkeep();
-  Settings::SetInt(kEvents, Settings::GetInt(kEvents) + 1);
+  Settings::SetInt(kEvents, SaturatingAdd(Settings::GetInt(kEvents), 1));
 }
 
 bool IsDue() {

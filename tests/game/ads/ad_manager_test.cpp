@@ -234,14 +234,28 @@ TEST_F(AdManagerTest, AWatchedRewardedVideoPays500CoinsAndASkippedOneNothing) {
   }
 }
 
-TEST_F(AdManagerTest, TheVideoNetworksRewardedPlacementWaitsForTheNetworkToBeInitialised) {
-  Configure("*:load=0");
+TEST_F(AdManagerTest, TheVideoNetworksRewardedPlacementStartsTheNetworkAndSaysWhetherItShowed) {
+  Configure("*:load=0.2");
   AdManager* ads = Manager({Sequence({N::VIDEOADSREWARDEDVIDEO}, N::EMPTY)});
   world.Seconds(1.0);
-  ads->ShowSequence(0);
+  EXPECT_FALSE(ads->ShowSequence(0)) << "nothing was loaded yet";
   world.Frame();
-  EXPECT_FALSE(rg::ads::video::isInitialized());
+  EXPECT_TRUE(rg::ads::video::isInitialized());
   EXPECT_EQ(OnScreen(), "");
+  world.Seconds(0.5);
+  EXPECT_TRUE(ads->ShowSequence(0)) << "the next request finds the placement loaded";
+  world.Frame();
+  EXPECT_EQ(OnScreen(), "video.rewardedVideo");
+}
+
+TEST_F(AdManagerTest, PreparingASequenceStartsTheVideoNetworkOnlyWhenTheSequenceNamesIt) {
+  Configure("*:load=0.2");
+  AdManager* ads = Manager({Sequence({N::ADMOBINTERSTITIAL}, N::EMPTY), Sequence({N::ADMOBREWARDEDVIDEO}, N::VIDEOADSREWARDEDVIDEO)});
+  world.Frame();
+  ads->PrepareSequence(0);
+  EXPECT_FALSE(rg::ads::video::isInitialized());
+  ads->PrepareSequence(1);
+  EXPECT_TRUE(rg::ads::video::isInitialized());
 }
 
 TEST_F(AdManagerTest, APayoutWithTheCharacterScreenOpenSavesAndShowsTheBalance) {

@@ -183,6 +183,8 @@ TEST_F(CrossPromotion, UnusableListsAndEntriesAreReportedAndLeftOut) {
       {"query in the id", "<games>" + Game("Sneaky", "com.a&referrer=x") + "</games>", 0, "which is no store id"},
       {"text between games", "<games>stray" + Game("Two", "com.a.two") + "</games>", 1, "is not a game element"},
       {"icon missing", "<games>" + Game("NoIcon", "com.a.noicon") + "</games>", 1, "com.a.noicon"},
+      {"a name that is not UTF-8", "<games>" + Game("Tw\xffo", "com.a.two") + "</games>", 1,
+       "entry 1 of CrossPromotion/Developers/Alder has a name that is not UTF-8 text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -205,6 +207,7 @@ TEST_F(CrossPromotion, UnusableListsAndEntriesAreReportedAndLeftOut) {
     }
     world.engine().DestroyImmediate(p.panel);
   }
+  EXPECT_EQ(Orv_CrossPromotion::PromoGames.front().Name, "Tw\xEF\xBF\xBDo") << "the last list, shown as well as it can be";
 }
 
 TEST_F(CrossPromotion, TheShippedListsAreWholeAndEveryGameHasItsIcon) {

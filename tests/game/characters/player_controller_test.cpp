@@ -1,6 +1,5 @@
 // The robot's controller: its two modes with their controls and camera, the gun, the stomps and
 // the foot steps, driven through frames and animation events as the game drives them.
-#include "game/characters/effect_stream.h"
 #include "game/characters/follow_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/third_person_character.h"
@@ -87,8 +86,8 @@ struct Robot : TestWorld {
     robot->mainCam = &rig->transform();
     robot->camTargetObject = {&walkMount->transform(), &aimMount->transform()};
     robot->bulletSpawnPoint = &gunPoint->transform();
-    robot->muzzle = gunPoint->transform().GetChild(0)->gameObject().AddComponent<EffectStream>();
-    robot->bullets = stream->AddComponent<EffectStream>();
+    robot->muzzle = gunPoint->transform().GetChild(0)->gameObject().AddComponent<rg::ParticleSystem>();
+    robot->bullets = stream->AddComponent<rg::ParticleSystem>();
     robot->gunMesh = gun;
     robot->camShakeBackSpeed = 5.0f;
     robot->radius_ = 4.0f;

@@ -336,6 +336,17 @@ TEST_F(Gameplay, WinningALevelBelowTheHighestPaysButUnlocksNothing) {
   EXPECT_EQ(Reports("Reward #"), 0) << "a level without rewards logs none";
 }
 
+TEST_F(Gameplay, AWinAtTheTopOfTheBalanceKeepsItThere) {
+  HaveProgress(1, 2147483000);
+  Play(2);
+  for (int i = 0; i < 2; ++i) game.TaskComplete();
+  world.Seconds(3.0);
+  ASSERT_TRUE(IsActive(engine(), "/Canvas/LevelComplete"));
+  const SaveData saved = SaveFile();
+  EXPECT_EQ(saved.Coins, 2147483647) << "held at the top, not wrapped to a debt";
+  EXPECT_EQ(saved.LeaderPoints, 2147483647);
+}
+
 TEST_F(Gameplay, ALossChangesNothingButStillSaves) {
   HaveProgress(1, 300);
   Play(1);

@@ -170,26 +170,28 @@ TEST_F(MainMenu, TheRateButtonShowsThePopUpWhateverItsCounters) {
   EXPECT_EQ(popups, 1);
 }
 
-TEST_F(MainMenu, TheBackKeyOnAndroidAsksForAnAdInEveryFrameItIsHeld) {
+TEST_F(MainMenu, TheBackKeyOnAndroidAsksForAnAdOncePerPressHoweverLongItIsHeld) {
   const struct {
     rg::RuntimePlatform platform;
-    int requests;
+    int requestsPerPress;
     bool exitShown;
-  } cases[] = {{rg::RuntimePlatform::Android, 5, true}, {rg::RuntimePlatform::Desktop, 0, false}};
+  } cases[] = {{rg::RuntimePlatform::Android, 1, true}, {rg::RuntimePlatform::Desktop, 0, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.requests);
+    SCOPED_TRACE(c.requestsPerPress);
     rg::Application::SetPlatform(c.platform);
     Open();
     const int before = Requests(1);
     rg::InputSystem& input = world.engine().System<rg::InputSystem>();
-    input.Queue(rg::InputEvent::Key(rg::KeyCode::Escape, true));
-    world.Frames(5);
-    EXPECT_EQ(Requests(1) - before, c.requests);
-    EXPECT_EQ(Shown("/Canvas/ExitDialogue"), c.exitShown);
-    input.Queue(rg::InputEvent::Key(rg::KeyCode::Escape, false));
-    world.Frames(3);
-    EXPECT_EQ(Requests(1) - before, c.requests) << "a released key asks for nothing";
-    EXPECT_EQ(Shown("/Canvas/ExitDialogue"), c.exitShown) << "the exit panel stays open";
+    for (int press = 1; press <= 2; ++press) {
+      input.Queue(rg::InputEvent::Key(rg::KeyCode::Escape, true));
+      world.Frames(5);
+      EXPECT_EQ(Requests(1) - before, press * c.requestsPerPress) << "press " << press;
+      EXPECT_EQ(Shown("/Canvas/ExitDialogue"), c.exitShown);
+      input.Queue(rg::InputEvent::Key(rg::KeyCode::Escape, false));
+      world.Frames(3);
+      EXPECT_EQ(Requests(1) - before, press * c.requestsPerPress) << "a released key asks for nothing";
+      EXPECT_EQ(Shown("/Canvas/ExitDialogue"), c.exitShown) << "the exit panel stays open";
+    }
   }
 }
 

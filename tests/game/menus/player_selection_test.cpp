@@ -226,7 +226,7 @@ TEST_F(Showroom, BuyingNeedsAtLeastThePriceAndTheBalanceFollowsTheRefresh) {
     EXPECT_TRUE(Shown("buyWithCashBtn")) << "the screen stays as it was until the refresh";
     nlohmann::json file = Saved();
     EXPECT_EQ(SavedLocks(file)[1], !c.bought);
-    EXPECT_EQ(file["Coins"], c.coins) << "the old balance is saved with the unlock";
+    EXPECT_EQ(file["Coins"], c.after) << "the payment is saved with the unlock";
     EXPECT_EQ(SaveData::Instance->Coins, c.after);
     world.Seconds(2.4);
     EXPECT_FALSE(Shown("CarUnlockPnl"));

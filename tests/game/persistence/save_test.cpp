@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,11 +208,18 @@ TEST_F(SaveFile, AnUnreadableFileIsKeptAsideAndProgressStartsOver) {
 TEST_F(SaveFile, AFailedSaveIsLoggedAndLeavesThePreviousFile) {
   SaveProgressOfAVeteran();
   const std::string before = FileText();
-  // The temporary file cannot be created where a folder of that name stands.
-  ASSERT_EQ(::mkdir((path() + ".tmp").c_str(), 0755), 0);
+  // A disk that takes no more than a few bytes: the write of the new text fails half-way.
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = previous;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
   SaveData::Instance->Coins = 1;
   world.log().Clear();
   Orv_SaveLoad::SaveProgress();
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(world.log().CountLevel(rg::LogLevel::Error), 1) << world.log().Joined();
   EXPECT_TRUE(world.log().Contains("Progress not saved"));
   EXPECT_EQ(FileText(), before);

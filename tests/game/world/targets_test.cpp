@@ -104,6 +104,22 @@ TEST(CollisionController, TenHitsOfTenKillOnceAndCountOneObjective) {
   EXPECT_FALSE(world.enemy->GetComponent<NavMeshAgent>()->enabled());
 }
 
+TEST(CollisionController, AHitMachineGlowsBrieflyOverAllItsShapes) {
+  Target world;
+  auto* hull = world.enemy->AddComponent<ShapeRenderer>();
+  auto* arm = world.engine().CreateObject("Arm", &world.enemy->transform())->AddComponent<ShapeRenderer>();
+  auto* bystander = world.engine().CreateObject("Bystander")->AddComponent<ShapeRenderer>();
+  const auto now = [&] { return world.engine().time().time; };
+  EXPECT_EQ(hull->FlashAt(now()), 0.0f);
+  world.Hit(10);
+  EXPECT_GT(hull->FlashAt(now()), 0.5f);
+  EXPECT_GT(arm->FlashAt(now()), 0.5f);
+  EXPECT_EQ(bystander->FlashAt(now()), 0.0f);
+  world.Seconds(0.5);
+  EXPECT_EQ(hull->FlashAt(now()), 0.0f) << "the glow is short";
+  EXPECT_EQ(arm->FlashAt(now()), 0.0f);
+}
+
 TEST(CollisionController, TheBarStaysWithinEmptyAndFull) {
   Target world;
   world.Hit(-50);

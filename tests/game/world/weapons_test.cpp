@@ -138,6 +138,41 @@ TEST(Weapons, AProjectileHurtsWhatItStrikesButNeverItsOwner) {
   EXPECT_EQ(sparks, 1);
 }
 
+// An enemy's root is its level: its shots pass only through the enemy itself, and a building
+// of that level between it and the player stops them.
+TEST(Weapons, AnEnemysShotsAreStoppedByItsLevelsBuildings) {
+  for (const bool building : {true, false}) {
+    SCOPED_TRACE(building);
+    Armoury world;
+    GameObject* level = world.engine().CreateObject("Level1");
+    GameObject* enemy = world.engine().CreateObject("Robot", &level->transform());
+    enemy->SetTag("Enemy");
+    enemy->AddComponent<BoxCollider>()->SetSize({3.0f, 3.0f, 3.0f});  // the barrel sits inside it
+    enemy->AddComponent<Hurt>();
+    GameObject* barrel = world.engine().CreateObject("Barrel", &enemy->transform());
+    barrel->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    auto* launcher = barrel->AddComponent<WeaponLauncher>();
+    launcher->Missile = world.bullet;
+    launcher->Owner = enemy;
+    enemy->AddComponent<WeaponController>()->TargetTag = {"Player"};
+    if (building) {
+      GameObject* wall = world.engine().CreateObject("Building", &level->transform());
+      wall->transform().SetPosition({0.0f, 2.0f, 5.0f});
+      wall->AddComponent<BoxCollider>()->SetSize({10.0f, 6.0f, 2.0f});
+    }
+    GameObject* player = world.Target("Player", {0.0f, 1.0f, 10.0f});
+    world.Seconds(0.2);
+    launcher->Ammo = 1000;
+    for (int frame = 0; frame < 60; ++frame) {
+      enemy->GetComponent<WeaponController>()->LaunchWeapon();
+      world.Frame();
+    }
+    world.Seconds(1.0);
+    EXPECT_EQ(player->GetComponent<Hurt>()->gotCount > 0, !building);
+    EXPECT_EQ(enemy->GetComponent<Hurt>()->gotCount, 0) << "never its own shots";
+  }
+}
+
 TEST(Weapons, AnExplosionHurtsItsOwnSideUnlessTheirTagIsIgnored) {
   for (const bool ignoreFriends : {false, true}) {
     SCOPED_TRACE(ignoreFriends);

@@ -2,6 +2,7 @@
 #include "platform/core/transform.h"
 #include "platform/io/files.h"
 #include "platform/io/resources.h"
+#include "platform/render/camera.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,70 @@ TEST_F(AudioTest, MoreImportantSoundsTakeThePlaceOfLessImportantOnes) {
   outcome->PlayOneShot(clip);  // replaces the last background sound
   EXPECT_FALSE(background->isPlaying());
   EXPECT_EQ(silent.sounding(), 2);
+}
+
+// ---------------------------------------------------------------- sources in the world
+
+TEST_F(AudioTest, ASourceBehindAndToTheLeftIsQuieterAndOnTheLeft) {
+  audio.SetListener({0.0f, 0.0f, 0.0f}, QuatIdentity());  // looking along +z, +x on the right
+  struct Case {
+    const char* name;
+    Vec3 at;
+  };
+  const Case cases[] = {{"Ahead", {0.0f, 0.0f, 2.0f}},
+                        {"BehindLeft", {-6.0f, 0.0f, -6.0f}},
+                        {"Right", {8.0f, 0.0f, 0.0f}},
+                        {"FarAway", {0.0f, 0.0f, 500.0f}}};
+  const auto shot = Clip("shot", 0.5f);
+  for (const Case& c : cases) {
+    AudioSource* source = Source(c.name);
+    source->spatialBlend = 1.0f;
+    source->transform().SetPosition(c.at);
+    source->PlayOneShot(shot);
+  }
+  const std::vector<PlayedSound>& played = silent.played();
+  ASSERT_EQ(played.size(), 4u);
+  EXPECT_FLOAT_EQ(played[0].volume, 1.0f) << "within its nearest distance: full volume";
+  EXPECT_NEAR(played[0].pan, 0.0f, 1e-5f);
+  EXPECT_LT(played[1].volume, 0.3f) << "farther, and behind";
+  EXPECT_GT(played[1].volume, 0.05f);
+  EXPECT_LT(played[1].pan, -0.5f) << "on the left";
+  EXPECT_GT(played[2].pan, 0.99f) << "on the right";
+  EXPECT_GT(played[2].volume, played[1].volume) << "nearer, and not behind";
+  EXPECT_EQ(played[3].volume, 0.0f) << "past its farthest distance: silent";
+
+  // The listener follows the main camera: turned round, what was ahead is behind.
+  GameObject* camera = world.engine().CreateObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<Camera>();
+  camera->transform().SetPosition({0.0f, 0.0f, 10.0f});
+  camera->transform().SetRotation(Euler(0.0f, 90.0f, 0.0f));  // looking along +x: -z is on its right
+  silent.Clear();
+  world.engine().Find("BehindLeft")->GetComponent<AudioSource>()->PlayOneShot(shot);
+  ASSERT_EQ(silent.played().size(), 1u);
+  EXPECT_GT(silent.played()[0].pan, 0.5f) << "now on the right";
+  EXPECT_LT(silent.played()[0].volume, 0.15f) << "and farther than before";
+}
+
+TEST_F(AudioTest, AMovingSourceChangesItsVolumeAndPanAsItGoesAndFlatOnesStayAlike) {
+  audio.SetListener({0.0f, 0.0f, 0.0f}, QuatIdentity());
+  AudioSource* car = Source("Car");
+  car->spatialBlend = 1.0f;
+  car->clip = Clip("engine", 10.0f);
+  car->loop = true;
+  car->transform().SetPosition({-3.0f, 0.0f, 1.0f});
+  car->Play();
+  AudioSource* music = Source("Music");
+  music->transform().SetPosition({-300.0f, 0.0f, 0.0f});
+  music->PlayOneShot(Clip("music", 10.0f));
+  EXPECT_FLOAT_EQ(silent.played()[1].volume, 1.0f) << "a flat source is heard alike anywhere";
+  EXPECT_FLOAT_EQ(silent.played()[1].pan, 0.0f);
+  const AudioSystem::Heard left = audio.HeardFrom(*car);
+  car->transform().SetPosition({30.0f, 0.0f, 1.0f});
+  const AudioSystem::Heard right = audio.HeardFrom(*car);
+  EXPECT_LT(left.pan, 0.0f);
+  EXPECT_GT(right.pan, 0.0f);
+  EXPECT_LT(right.gain, left.gain);
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rg;
 using testing_support::TestWorld;
@@ -46,6 +52,27 @@ TEST(Settings, ADamagedFileIsKeptAsideAndDefaultsAreUsed) {
   EXPECT_EQ(Settings::GetInt("x"), 3);
 }
 
+TEST(Settings, TheLogSaysWhatBecameOfADamagedFile) {
+  TestWorld world;
+  ASSERT_TRUE(WriteFileAtomic(Settings::FilePath(), "[1, 2"));
+  // A folder where the damaged file would be kept: it cannot be set aside.
+  ASSERT_EQ(::mkdir((Settings::FilePath() + ".bad").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteFileAtomic(Settings::FilePath() + ".bad/x", "x"));
+  Settings::Reload();
+  EXPECT_EQ(Settings::GetInt("anything"), 0);
+  EXPECT_FALSE(world.log().Contains("kept as settings.json.bad")) << world.log().Joined();
+  EXPECT_TRUE(world.log().Contains("could not be set aside")) << world.log().Joined();
+  EXPECT_EQ(ReadTextFile(Settings::FilePath()).value_or(""), "[1, 2") << "still where it was";
+}
+
+TEST(Settings, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+  TestWorld world;
+  Settings::SetString("name", "Rivet\xff\xfe");
+  EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << world.log().Joined();
+  Settings::Reload();
+  EXPECT_EQ(Settings::GetString("name"), "Rivet\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(Files, AtomicWriteReplacesWholeFilesAndReportsFailure) {
   TestWorld world;
   const std::string path = JoinPath(world.dataDir(), "file.txt");
@@ -57,6 +84,23 @@ TEST(Files, AtomicWriteReplacesWholeFilesAndReportsFailure) {
   EXPECT_FALSE(WriteFileAtomic(JoinPath(world.dataDir(), "no/such/folder/file.txt"), "x", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(ReadTextFile(JoinPath(world.dataDir(), "missing")).has_value());
+  EXPECT_FALSE(ReadTextFile(world.dataDir(), &error).has_value());
+  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
+TEST(Files, EveryWriteHasATemporaryFileOfItsOwn) {
+  TestWorld world;
+  const std::string path = JoinPath(world.dataDir(), "SavedGame.json");
+  // What a second writer's temporary file would be under one shared name.
+  ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteFileAtomic(path, "mine"));
+  EXPECT_EQ(ReadTextFile(path).value_or(""), "mine");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u) << "an ordinary file, not a private temporary one";
+  EXPECT_TRUE(IsTemporaryName("SavedGame.json.tmp.a1B2c3"));
+  for (const char* other : {"SavedGame.json", "notes.tmp.txt", ".tmp.abcdef", "SavedGame.json.tmp", "x.tmp.abcdefg"})
+    EXPECT_FALSE(IsTemporaryName(other)) << other;
 }
 
 TEST(DataDir, AFolderThatCannotBeCreatedIsReportedNotFatal) {
@@ -69,6 +113,59 @@ TEST(DataDir, AFolderThatCannotBeCreatedIsReportedNotFatal) {
   Settings::Reload();
   Settings::SetInt("k", 1);  // logged, not fatal
   EXPECT_EQ(Settings::GetInt("k"), 1) << "the value still lives in memory";
+}
+
+TEST(DataDir, AFolderThatCannotBeExaminedIsReportedNotThrown) {
+  TestWorld world;
+  const std::string a = JoinPath(world.dataDir(), "a"), b = JoinPath(world.dataDir(), "b");
+  ASSERT_EQ(::symlink(a.c_str(), b.c_str()), 0);
+  ASSERT_EQ(::symlink(b.c_str(), a.c_str()), 0);
+  DataDir::SetPath(JoinPath(a, "robot-game"));
+  EXPECT_FALSE(DataDir::Ensure());
+  EXPECT_FALSE(DataDir::Ensure());
+  EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 1) << "said once: " << world.log().Joined();
+  EXPECT_TRUE(world.log().Contains("The data folder is not usable"));
+  Settings::Reload();
+  Settings::SetInt("k", 1);
+  EXPECT_EQ(Settings::GetInt("k"), 1);
+}
+
+// Another game holds the folder: this one reads it, and writes, renames and deletes nothing.
+TEST(DataDir, ASecondGameOnTheSameFolderPlaysWithoutSaving) {
+  TestWorld world;
+  const std::string folder = JoinPath(world.dataDir(), "shared");
+  ASSERT_TRUE(MakeDirectories(folder));
+  ASSERT_TRUE(WriteFileAtomic(JoinPath(folder, "settings.json"), "{ damaged"));
+  const int other = ::open(JoinPath(folder, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+  DataDir::SetPath(folder);
+  Settings::Reload();
+  EXPECT_EQ(Settings::GetInt("x"), 0);
+  Settings::SetInt("x", 1);
+  EXPECT_FALSE(DataDir::Ensure());
+  EXPECT_TRUE(world.log().Contains("Another game is using the data folder " + folder)) << world.log().Joined();
+  EXPECT_EQ(ReadTextFile(JoinPath(folder, "settings.json")).value_or(""), "{ damaged") << "neither moved nor rewritten";
+  EXPECT_FALSE(FileExists(JoinPath(folder, "settings.json.bad")));
+
+  ::close(other);  // the first game ends; the next game to start takes the folder over
+  DataDir::SetPath(folder);
+  EXPECT_TRUE(DataDir::Ensure());
+}
+
+TEST(DataDir, TheHolderRemovesWhatInterruptedWritesLeftBehind) {
+  TestWorld world;
+  const std::string folder = JoinPath(world.dataDir(), "data");
+  ASSERT_TRUE(MakeDirectories(folder));
+  const std::string stale = JoinPath(folder, "SavedGame.json.tmp.Xy12Zq");
+  const std::string unrelated = JoinPath(folder, "notes.tmp.txt");
+  ASSERT_TRUE(WriteFileAtomic(stale, "half a save"));
+  ASSERT_TRUE(WriteFileAtomic(unrelated, "mine"));
+  DataDir::SetPath(folder);
+  ASSERT_TRUE(DataDir::Ensure());
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_TRUE(FileExists(unrelated));
 }
 
 TEST(Resources, PathsStayInsideTheResourceFolder) {

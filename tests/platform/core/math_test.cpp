@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace rg;
 
 namespace {
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(glm::distance(actual, expected), 0.0f, tolerance) << actual.x << "," << actual.y << "," << actual.z;
+}
+
+TEST(Math, SaturatingAddHoldsAtTheLimits) {
+  const int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  const struct {
+    int a, b, sum;
+  } cases[] = {{2, 3, 5}, {2147483000, 1000, top}, {top, 1, top}, {bottom, -1, bottom}, {top, bottom, -1}, {-5, 3, -2}};
+  for (const auto& c : cases) EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
 TEST(Math, EulerConvention) {

@@ -12,11 +12,19 @@ namespace {
 class SceneLoader : public Component {
   RG_COMPONENT(SceneLoader, Component)
   std::string target;
+  bool vanish = false;  // Ping destroys the loader's own object instead
+  int pings = 0;
   void Update() override {
     if (!target.empty()) engine().scenes().LoadScene(std::exchange(target, {}));
   }
+  // Reached by name; it goes on using itself after asking, as the game's controllers do.
+  void Ping() {
+    if (vanish) Destroy(&gameObject());
+    else engine().scenes().LoadScene("Play");
+    ++pings;
+  }
 };
-RG_REGISTER(SceneLoader)
+RG_REGISTER(SceneLoader, RG_METHOD(Ping))
 
 struct Journal {
   std::vector<std::string> journal;
@@ -80,6 +88,34 @@ TEST(Scenes, AsynchronousLoadReportsProgressOverFrames) {
   EXPECT_GT(progress.size(), 2u) << "the switch takes several frames";
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_LE(progress[progress.size() - 2], 0.9f);
+}
+
+// Between frames, a message that loads a scene or destroys its own
+// object: every receiver after it still gets the call, and the change lands when the call
+// returns.
+TEST(Scenes, ALoadOrDestroyAskedByNameWaitsUntilTheCallReturns) {
+  for (const bool vanish : {false, true}) {
+    SCOPED_TRACE(vanish ? "destroy" : "load");
+    Scenes world;
+    Engine& engine = world.engine();
+    engine.scenes().LoadScene("Menu");
+    GameObject* root = engine.Find("MenuRoot");
+    root->GetComponent<SceneLoader>()->vanish = vanish;
+    root->AddComponent<Recorder>(&world.journal, "after");
+    Ref<GameObject> menu = root;
+    world.Frame();
+    world.journal.clear();
+
+    root->SendMessage("Ping");
+    const auto& j = world.journal;
+    const auto later = std::find(j.begin(), j.end(), "after:Ping");
+    const auto gone = std::find(j.begin(), j.end(), "after:OnDestroy");
+    ASSERT_NE(later, j.end()) << "the receiver after the loader was skipped";
+    ASSERT_NE(gone, j.end());
+    EXPECT_LT(later, gone);
+    EXPECT_FALSE(menu);
+    EXPECT_EQ(engine.scenes().ActiveSceneName(), vanish ? "Menu" : "Play");
+  }
 }
 
 TEST(Scenes, UnknownSceneIsRefusedWithAMessage) {

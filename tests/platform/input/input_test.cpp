@@ -50,6 +50,27 @@ TEST_F(InputTest, APressAndReleaseBeforeTheSameFrameAreSpreadOverTwoFrames) {
   EXPECT_EQ(Read(KeyCode::Space), (KeyReading{true, true, false}));
 }
 
+TEST_F(InputTest, AKeyHeldAcrossASceneChangeReadsUpInTheNewSceneUntilPressedAgain) {
+  world.engine().scenes().Register("First", [](Engine&) {});
+  world.engine().scenes().Register("Second", [](Engine&) {});
+  world.engine().scenes().LoadScene("First");
+  input.Queue(InputEvent::Key(KeyCode::Escape, true));
+  input.Queue(InputEvent::Key(KeyCode::W, true));
+  world.Frame();
+  EXPECT_EQ(Read(KeyCode::Escape), (KeyReading{true, true, false}));
+  world.engine().scenes().LoadScene("Second");
+  world.Frames(3);
+  EXPECT_EQ(Read(KeyCode::Escape), (KeyReading{false, false, false}));
+  EXPECT_EQ(Read(KeyCode::W), (KeyReading{false, false, false}));
+  input.Queue(InputEvent::Key(KeyCode::Escape, false));
+  world.Frame();
+  EXPECT_EQ(Read(KeyCode::Escape), (KeyReading{false, false, false})) << "its release belongs to the first scene";
+  input.Queue(InputEvent::Key(KeyCode::Escape, true));
+  world.Frame();
+  EXPECT_EQ(Read(KeyCode::Escape), (KeyReading{true, true, false})) << "a new press acts";
+  EXPECT_EQ(Read(KeyCode::W), (KeyReading{false, false, false}));
+}
+
 TEST_F(InputTest, MouseButtonsAndPointer) {
   input.Queue(InputEvent::Pointer({100, 50}));
   input.Queue(InputEvent::Mouse(0, true));

@@ -62,6 +62,16 @@ TEST_F(RatePopup, ItIsDueForAReturningPlayerOrAfterEnoughGoodMoments) {
   }
 }
 
+TEST_F(RatePopup, CountersAtTheirTopStayThere) {
+  rg::rate::ResetProcessState();
+  rg::Settings::SetInt("NrOfSessions", 2147483647);
+  rg::Settings::SetInt("NrOfEvents", 2147483647);
+  rg::rate::RegisterEvent();
+  EXPECT_EQ(rg::Settings::GetInt("NrOfSessions"), 2147483647);
+  EXPECT_EQ(rg::Settings::GetInt("NrOfEvents"), 2147483647);
+  EXPECT_TRUE(rg::rate::IsDue()) << "a player with every good moment counted is still asked";
+}
+
 TEST_F(RatePopup, PlayTimeIsCountedFromTheClock) {
   rg::rate::IsDue();
   world.Seconds(30.0);

@@ -42,12 +42,32 @@ TEST(Sprites, DamagedOrOversizedFilesAreRefusedWithAReason) {
   std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
   std::vector<uint8_t> huge = png;
   huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x00, huge[19] = 0x00;  // width 65536 in the header
-  const std::vector<std::vector<uint8_t>> damaged = {{}, {'n', 'o', 't', ' ', 'p', 'n', 'g'}, truncated, huge};
+  // The chunk after the header claims a gigabyte: the decoder would grow its buffer to that first.
+  std::vector<uint8_t> longChunk = png;
+  longChunk[33] = 0x40, longChunk[34] = 0x00, longChunk[35] = 0x00, longChunk[36] = 0x00;
+  // Another format under a PNG's name: the decoder's reader of it runs past this one's buffer.
+  const std::string ppm = "P6 1125  6 1125  55\n\1\2\3";
+  std::vector<uint8_t> justOver = png;
+  justOver[16] = 0x00, justOver[17] = 0x00, justOver[18] = 0x10, justOver[19] = 0x01;  // width 4097
+  // A bare 54-byte bitmap header that claims 8000 x 6500 pixels: 208 MB if it were decoded.
+  std::vector<uint8_t> bitmap(54, 0);
+  auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bitmap[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  bitmap[0] = 'B', bitmap[1] = 'M';
+  put(2, 54, 4), put(10, 54, 4), put(14, 40, 4), put(18, 8000, 4), put(22, 6500, 4), put(26, 1, 2), put(28, 32, 2);
+  const std::vector<std::vector<uint8_t>> damaged = {{},        {'n', 'o', 't', ' ', 'p', 'n', 'g'}, truncated, huge, longChunk,
+                                                     justOver, bitmap, std::vector<uint8_t>(ppm.begin(), ppm.end())};
   for (const auto& file : damaged) {
     std::string error;
     EXPECT_FALSE(Sprite::Decode("bad", file, &error));
     EXPECT_FALSE(error.empty());
   }
+  std::string error;
+  EXPECT_FALSE(Sprite::Decode("bitmap", bitmap, &error));
+  EXPECT_EQ(error, "damaged picture (not a PNG file)");
+  EXPECT_FALSE(Sprite::Decode("wide", justOver, &error));
+  EXPECT_EQ(error, "picture of 4097x2 pixels is out of range") << "measured, not decoded";
 }
 
 TEST(Sprites, CreateChecksThatThePixelsFillThePicture) {

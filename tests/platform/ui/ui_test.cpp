@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace rg;
@@ -203,6 +204,24 @@ TEST(UiButton, ListenersRunInOrderAndAPressOnTheLabelBelongsToTheButton) {
   ASSERT_EQ(world.ui.Raycast({640, 360}), label);
   world.Click(*label);
   EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+}
+
+TEST(UiButton, EveryEnabledClickHandlerOfThePressedControlHearsTheClickInOrder) {
+  UiWorld world;
+  auto* button = world.Control<Button>("View", {0, 0}, {200, 80});
+  GameObject& control = button->gameObject();
+  auto* toggle = control.AddComponent<Toggle>();
+  auto* off = control.AddComponent<Button>();
+  off->SetEnabled(false);
+  GameObject* label = world.Element("Text", {0, 0}, {180, 60}, &control);
+  label->AddComponent<Text>()->SetText("View");
+  std::vector<std::string> calls;
+  button->onClick.AddListener([&] { calls.push_back("button"); });
+  toggle->onValueChanged.AddListener([&](bool on) { calls.push_back(on ? "on" : "off"); });
+  off->onClick.AddListener([&] { calls.push_back("disabled"); });
+  world.Click(*label);
+  world.Click(control);
+  EXPECT_EQ(calls, (std::vector<std::string>{"button", "off", "button", "on"}));
 }
 
 TEST(UiButton, AClickNeedsPressAndReleaseOverTheSameButton) {
