@@ -3,6 +3,8 @@
 // control does. The player may rebind the keys (the settings screen); the pad's layout is fixed.
 #pragma once
 
+#include "platform/core/component.h"
+
 #include <string_view>
 
 namespace rg {
@@ -18,5 +20,17 @@ void DefineLevelControls(rg::InputBindings& bindings);
 
 // Makes `action` press `control`.
 rg::Button* Bind(rg::Button* control, std::string_view action);
+
+// On the pause button: a level that loses the window's focus pauses, as the player would
+// pause it before turning to another window.
+class PauseOnFocusLoss : public rg::Component {
+  RG_COMPONENT(PauseOnFocusLoss, rg::Component)
+
+ protected:
+  void Update() override;
+
+ private:
+  bool wasFocused_ = true;
+};
 
 }  // namespace content

@@ -13,6 +13,7 @@
 #include "content/scenes/enemy_content.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/robot_rig.h"
+#include "content/scenes/settings_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
 #include "game/gameplay/level_instruction.h"
@@ -171,7 +172,10 @@ class GameplayBuilder {
             "RetryLevel");
     OnClick(kit::MakeButton(engine_, "MenuBtn", pauseMenu->transform(), "Menu", {0.5f, 0.5f}, {0.0f, -140.0f}), *c_,
             "MainMenu");
+    rg::Button* settings =
+        kit::MakeButton(engine_, "SettingsBtn", pauseMenu->transform(), "Settings", {0.5f, 0.5f}, {0.0f, -230.0f});
     OnClick(pause, *c_, "PauseGame");
+    pause->gameObject().AddComponent<PauseOnFocusLoss>();
     OnClick(pause, *pauseSwitch, "Show");
 
     rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
@@ -221,6 +225,9 @@ class GameplayBuilder {
     OnClick(promotion->AddComponent<rg::Button>(), *advert, "OpenLink");
     kit::Label(engine_, "Text", promotion->transform(), "More robot games!", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 140.0f}, 24);
     ui.MyAdvertisement = promotion;
+
+    // The settings, over the pause panel and its promotion.
+    BuildSettingsPanel(engine_, root, *settings);
 
     ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
     kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);

@@ -13,6 +13,7 @@
 #include "game/gameplay/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/render.h"
 #include "platform/ui/shortcut.h"
@@ -38,6 +39,13 @@ void ActiveRobot::Stomping() {
 void ActiveRobot::StompHit2() {
   if (PlayerController* robot = InPlay()) robot->StompHit2();
 }
+
+void ActiveRobot::LateUpdate() {
+  const PlayerController* robot = InPlay();
+  engine().System<rg::InputSystem>().SetCursorLocked(robot && robot->shootingMode && rg::Time::timeScale() > 0.0f);
+}
+
+void ActiveRobot::OnDisable() { engine().System<rg::InputSystem>().SetCursorLocked(false); }
 
 namespace {
 

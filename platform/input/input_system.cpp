@@ -114,6 +114,12 @@ void InputSystem::BeginFrame() {
   }
   batch_.clear();
   if (UISystem* ui = Interface()) ui->FlushDrags();
+  if (pendingLook_ != Vec2(0.0f)) {
+    const float scale = kMouseLookPerPixel * lookSensitivity;
+    virtual_.AddAxisDelta("Mouse X", pendingLook_.x * scale);
+    virtual_.AddAxisDelta("Mouse Y", -pendingLook_.y * scale * (invertLook ? -1.0f : 1.0f));
+    pendingLook_ = Vec2(0.0f);
+  }
 
   const bool mouseFire = mouseButtons_[0].held && !mousePressTaken_;
   virtual_.ApplyDesktopBindings(*this, mouseFire);
@@ -144,9 +150,37 @@ Vec2 InputSystem::FocusMove() {
   return move;
 }
 
+void InputSystem::ListenForKey() {
+  listening_ = true;
+  heard_ = KeyCode::None;
+}
+
+KeyCode InputSystem::TakeHeardKey() {
+  const KeyCode key = heard_;
+  if (key != KeyCode::None) listening_ = false;
+  heard_ = KeyCode::None;
+  return key;
+}
+
+// A shortcut whose keys also move or press the focus: while one is on screen (a running level's
+// D-pad actions) those keys belong to it. A screen's Back or Pause leaves the focus alone.
+bool InputSystem::Steers(const Shortcut& shortcut) const {
+  const BoundAction* action = bindings_.Find(shortcut.action);
+  if (!action) return false;
+  for (KeyCode key : {action->key, action->pads[0], action->pads[1]}) {
+    if (key == KeyCode::Return || key == KeyCode::GamepadA || (key >= KeyCode::GamepadDpadUp && key <= KeyCode::GamepadDpadRight) ||
+        (key >= KeyCode::UpArrow && key <= KeyCode::RightArrow))
+      return true;
+    for (const char* move : {"MoveForward", "MoveBack", "MoveLeft", "MoveRight"})
+      if (const BoundAction* moving = bindings_.Find(move); moving && moving->key == key && key != KeyCode::None) return true;
+  }
+  return false;
+}
+
 void InputSystem::DriveInterfaceKeys() {
   const bool pressed = pressedThisFrame_;
   pressedThisFrame_ = false;
+  if (listening_) return;  // the key is for the listener, not for a control
   UISystem* ui = Interface();
   if (!ui) return;
   const Vec2 stick = stickDirection_;
@@ -155,7 +189,7 @@ void InputSystem::DriveInterfaceKeys() {
 
   ui->Layout();
   bool submitted = false;
-  if (engine_.time().timeScale == 0.0f || !ui->AnyShortcutOnScreen()) {
+  if (engine_.time().timeScale == 0.0f || !ui->AnyShortcutOnScreen([&](const Shortcut& s) { return Steers(s); })) {
     if (const Vec2 move = FocusMove(); move != Vec2(0.0f)) ui->MoveFocus(move);
     if ((GetKeyDown(KeyCode::GamepadA) || GetKeyDown(KeyCode::Return)) && ui->focused()) submitted = ui->SubmitFocus();
   } else {
@@ -178,6 +212,10 @@ void InputSystem::DriveInterfaceKeys() {
 }
 
 void InputSystem::BeforeSceneUnload() {
+  cursorLocked_ = false;
+  listening_ = false;
+  heard_ = KeyCode::None;
+  pendingLook_ = Vec2(0.0f);
   for (Button& key : keys_)
     if (key.held) key.fromLastScene = true;
 }
@@ -291,6 +329,7 @@ void InputSystem::ApplyKey(KeyCode key, bool down) {
   }
   (down ? state.downFrame : state.upFrame) = frame_;
   pressedThisFrame_ = pressedThisFrame_ || down;
+  if (down && listening_ && heard_ == KeyCode::None) heard_ = key;
 }
 
 void InputSystem::ApplyMouse(int button, bool down) {
@@ -303,7 +342,7 @@ void InputSystem::ApplyMouse(int button, bool down) {
   if (button != 0) return;
   UISystem* ui = Interface();
   if (down) {
-    mousePressTaken_ = ui && ui->PointerDown(kMousePointer, mouse_);
+    mousePressTaken_ = ui && !pointerCaptured_ && ui->PointerDown(kMousePointer, mouse_);
   } else {
     mousePressTaken_ = false;
     if (ui) ui->PointerUp(kMousePointer, mouse_, false);

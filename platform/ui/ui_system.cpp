@@ -102,8 +102,12 @@ bool UISystem::Press(GameObject& control) {
 }
 
 bool UISystem::AnyShortcutOnScreen() {
+  return AnyShortcutOnScreen([](const Shortcut&) { return true; });
+}
+
+bool UISystem::AnyShortcutOnScreen(const std::function<bool(const Shortcut&)>& counts) {
   for (const Ref<Shortcut>& ref : shortcuts_)
-    if (const Shortcut* shortcut = ref.Get())
+    if (const Shortcut* shortcut = ref.Get(); shortcut && counts(*shortcut))
       if (const Selectable* control = shortcut->gameObject().GetComponent<Selectable>(); control && CanPress(*control))
         return true;
   return false;

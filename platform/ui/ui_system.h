@@ -14,6 +14,7 @@
 #include "platform/ui/ui_event.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,8 @@ class UISystem final : public EngineSystem {
   const std::vector<Ref<Shortcut>>& shortcuts() const { return shortcuts_; }
   // Whether any of them could be pressed now; reads the last layout.
   bool AnyShortcutOnScreen();
+  // The same, counting only the shortcuts for which `counts(shortcut)` holds.
+  bool AnyShortcutOnScreen(const std::function<bool(const Shortcut&)>& counts);
 
   // The focus, which a gamepad or the keyboard moves between the controls on screen: the first
   // move takes the control nearest the middle of the screen; later ones the nearest control in
