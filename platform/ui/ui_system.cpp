@@ -150,6 +150,11 @@ void UISystem::MoveFocus(Vec2 direction) {
   if (best) focus_ = best;
 }
 
+const GameObject* UISystem::lastFocused() const {
+  const Selectable* control = focus_.Get();
+  return control ? &control->gameObject() : nullptr;
+}
+
 bool UISystem::SubmitFocus() {
   GameObject* control = focused();
   return control && Press(*control);

@@ -80,6 +80,8 @@ class UISystem final : public EngineSystem {
   // Presses the focused control; false when there is none that can take the press.
   bool SubmitFocus();
   GameObject* focused();
+  // The focused control as it was last checked, for reports; null when there is none.
+  const GameObject* lastFocused() const;
   // Shown (drawn highlighted) from a move until the pointer is used again.
   bool focusShown() const { return focusShown_; }
 
