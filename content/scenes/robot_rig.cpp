@@ -90,8 +90,9 @@ rg::GameObject* CallButton(rg::Engine& engine, const char* name, rg::Transform& 
 Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& robots) {
   Controls c;
   // The look area covers the right half of the screen under the buttons; it is there only while
-  // aiming, so that the pointer's left press fires then and walks otherwise.
-  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, 0.0f}, {640.0f, 720.0f});
+  // aiming, so that the pointer's left press fires then and walks otherwise. It stops short of
+  // the top strip, whose pause and sound controls stay pressable while aiming.
+  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, -60.0f}, {640.0f, 600.0f});
   c.touch->AddComponent<rg::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.02f});
   c.touch->AddComponent<rg::TouchDragArea>();
   c.touch->SetActive(false);
