@@ -15,6 +15,7 @@ namespace rg {
 class Image;
 class Sprite;
 class Text;
+class UISystem;
 struct DrawItem;
 }  // namespace rg
 
@@ -35,6 +36,7 @@ class InterfaceRenderer {
  private:
   void DrawImage(ImDrawList& list, const rg::Image& image, const rg::DrawItem& item, float screenHeight);
   void DrawText(ImDrawList& list, const rg::Text& text, const rg::DrawItem& item, float screenHeight);
+  void DrawFocus(ImDrawList& list, rg::UISystem& ui, float screenHeight);
   unsigned TextureOf(const std::shared_ptr<rg::Sprite>& sprite);
   void ForgetUnusedTextures();
 

@@ -43,6 +43,7 @@ rg::Toggle* MakeToggle(rg::Engine& engine, rg::Transform& parent, const std::str
                        rg::Vec2 position) {
   rg::Toggle* toggle = kit::MakeToggle(engine, name, parent, caption, kCentre, position);
   toggle->GetComponent<rg::RectTransform>()->Place(kCentre, position, {220.0f, 56.0f});
+  toggle->GetComponent<rg::Image>()->SetColor({0.18f, 0.2f, 0.26f, 1.0f});
   if (rg::Transform* label = toggle->transform().Find("Label"))
     label->gameObject().GetComponent<rg::RectTransform>()->Place(kCentre, {25.0f, 0.0f}, {160.0f, 56.0f});
   return toggle;
@@ -52,6 +53,8 @@ rg::Toggle* MakeToggle(rg::Engine& engine, rg::Transform& parent, const std::str
 
 rg::GameObject* BuildSettingsPanel(rg::Engine& engine, rg::Transform& canvas, rg::Button& opener) {
   rg::GameObject* panel = kit::Panel(engine, "SettingsPanel", canvas, true);
+  // Opaque: the many rows read best without the screen below showing through.
+  panel->GetComponent<rg::Image>()->SetColor({kit::kPanel.r, kit::kPanel.g, kit::kPanel.b, 1.0f});
   rg::Transform& root = panel->transform();
   auto* screen = panel->AddComponent<SettingsScreen>();
   opener.onClick.AddCall(*panel->AddComponent<PanelSwitch>(), "Show");
@@ -93,18 +96,21 @@ rg::GameObject* BuildSettingsPanel(rg::Engine& engine, rg::Transform& canvas, rg
   const int perColumn = static_cast<int>((actions.size() + 1) / 2);
   for (size_t i = 0; i < actions.size(); ++i) {
     const rg::BoundAction& action = actions[i];
-    const float x = i < static_cast<size_t>(perColumn) ? 130.0f : 450.0f;
+    const float x = i < static_cast<size_t>(perColumn) ? 90.0f : 420.0f;
     const float rowY = 240.0f - 52.0f * static_cast<float>(static_cast<int>(i) % perColumn);
-    RowLabel(engine, root, "Label_" + action.name, action.label, {x - 70.0f, rowY}, 170.0f);
+    RowLabel(engine, root, "Label_" + action.name, action.label, {x - 15.0f, rowY}, 170.0f);
     rg::Button* key = kit::MakeButton(engine, "Key_" + action.name, root, std::string(rg::KeyName(action.key)), kCentre,
-                                      {x + 95.0f, rowY}, {120.0f, 44.0f});
+                                      {x + 145.0f, rowY}, {130.0f, 44.0f});
     auto* binding = key->gameObject().AddComponent<KeyBindingButton>();
     binding->action = action.name;
     binding->screen = screen;
     key->onClick.AddCall(*binding, "Listen");
     SettingsScreen::KeyRow row;
     row.action = action.name;
-    if (rg::Transform* caption = key->transform().Find("Text")) row.keyTxt = caption->gameObject().GetComponent<rg::Text>();
+    if (rg::Transform* caption = key->transform().Find("Text")) {
+      row.keyTxt = caption->gameObject().GetComponent<rg::Text>();
+      row.keyTxt->fontSize = 22;  // "Backspace" on one line
+    }
     screen->KeyRows.push_back(row);
   }
   screen->PromptTxt = kit::Label(engine, "PromptTxt", root, "", kCentre, {290.0f, -240.0f}, {660.0f, 40.0f}, 22);

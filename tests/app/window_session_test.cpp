@@ -15,9 +15,11 @@
 #include "platform/io/data_dir.h"
 #include "platform/io/files.h"
 #include "platform/io/settings.h"
+#include "platform/ui/ui_system.h"
 #include "tests/support/test_world.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -281,6 +283,30 @@ TEST_F(WindowSession, TheMouseTurnsTheViewWhileTheRobotAimsAndIsLetGoOnPause) {
   Tap([](bool down) { Key(SDLK_ESCAPE, down); });
   Frames(1);
   EXPECT_TRUE(SDL_GetRelativeMouseMode()) << "resumed, still aiming";
+}
+
+TEST_F(WindowSession, ThePadsFocusIsOutlinedOnScreen) {
+  OPEN_OR_SKIP("MainMenu");
+  // Just left of the rate button, which runs from 480 to 800 pixels across and 315 to 385 down.
+  auto outlined = [&] {
+    const std::string path = dir_ + "/shot.png";
+    std::string error;
+    EXPECT_TRUE(window_->WriteScreenshot(*engine_, path, error)) << error;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    if (!rgb || w != 1280) {
+      stbi_image_free(rgb);
+      return false;
+    }
+    const unsigned char* p = rgb + (350 * w + 477) * 3;
+    const bool white = p[0] > 230 && p[1] > 230 && p[2] > 230;
+    stbi_image_free(rgb);
+    return white;
+  };
+  EXPECT_FALSE(outlined());
+  Tap([](bool down) { PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP, down); });
+  ASSERT_EQ(engine_->System<rg::UISystem>().focused(), engine_->FindByPath("/Canvas/RateBtn"));
+  EXPECT_TRUE(outlined());
 }
 
 TEST_F(WindowSession, ALevelThatLosesTheFocusPausesUntilThePlayerResumes) {
