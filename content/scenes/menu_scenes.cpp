@@ -8,6 +8,7 @@
 #include "content/scenes/settings_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "game/ads/orv_cross_promotion.h"
+#include "game/menus/bindings_help.h"
 #include "game/menus/orv_main_menu.h"
 #include "game/menus/orv_splash_screen.h"
 #include "platform/anim/animator.h"
@@ -161,6 +162,10 @@ void BuildMainMenu(rg::Engine& engine) {
           *helpScreen->GetComponent<PanelSwitch>(), "Hide");
   OnClick(help, *helpScreen->GetComponent<PanelSwitch>(), "Show");
   menu->HelpScreen = helpScreen;
+  // Above the title: the controls of the device in use.
+  rg::Text* controls = kit::Label(engine, "Controls", helpScreen->transform(), "", {0.5f, 1.0f}, {0.0f, -10.0f},
+                                  {1240.0f, 170.0f}, 20);
+  helpScreen->AddComponent<BindingsHelp>()->text = controls;
 
   rg::GameObject* resetDialogue = Dialogue(engine, "ResetDialogue", root, "Start over? All progress is lost.");
   auto* resetSwitch = resetDialogue->GetComponent<PanelSwitch>();

@@ -295,10 +295,12 @@ void InputSystem::Apply(const InputEvent& event) {
   switch (event.type) {
     case T::KeyDown:
     case T::KeyUp:
+      if (event.type == T::KeyDown) lastDevice_ = IsGamepadButton(event.key) ? InputDevice::Gamepad : InputDevice::KeyboardMouse;
       ApplyKey(event.key, event.type == T::KeyDown);
       break;
     case T::MouseDown:
     case T::MouseUp:
+      if (event.type == T::MouseDown) lastDevice_ = InputDevice::KeyboardMouse;
       ApplyMouse(event.id, event.type == T::MouseDown);
       break;
     case T::PointerMove:
@@ -311,6 +313,7 @@ void InputSystem::Apply(const InputEvent& event) {
       if (UISystem* ui = Interface()) ui->Scroll(mouse_, Vec2(0.0f, event.scroll));
       break;
     default:
+      if (event.type == T::TouchDown) lastDevice_ = InputDevice::Touch;
       ApplyTouch(event);
       break;
   }

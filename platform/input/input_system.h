@@ -29,6 +29,9 @@ namespace rg {
 class Shortcut;
 class UISystem;
 
+// What the player last pressed with: the help screen shows that device's bindings.
+enum class InputDevice : uint8_t { KeyboardMouse, Gamepad, Touch };
+
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -83,6 +86,9 @@ class InputSystem final : public EngineSystem {
   int touchCount() const { return touchCount_; }
   // Touches in the order they began; index from 0 to touchCount() - 1.
   const Touch& GetTouch(int index) const;
+
+  // The device of the last press (a key, a mouse button, a gamepad button or a touch).
+  InputDevice lastDevice() const { return lastDevice_; }
 
   // What the keys and buttons do; the on-screen input layer's own actions ("MoveForward",
   // "MoveBack", "MoveLeft", "MoveRight", "Jump", "Fire") are there from the start.
@@ -174,6 +180,7 @@ class InputSystem final : public EngineSystem {
   bool cursorLocked_ = false;
   bool pointerCaptured_ = false;
   Vec2 pendingLook_{0.0f};
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
   bool listening_ = false;
   KeyCode heard_ = KeyCode::None;
   bool pressedThisFrame_ = false;  // a key or mouse button went down
