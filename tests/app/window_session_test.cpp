@@ -91,8 +91,7 @@ class WindowSession : public ::testing::Test {
     if (!display_->display().empty()) setenv("DISPLAY", display_->display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (const char* source = std::getenv("RG_SOURCE_DIR"))
-      setenv("RG_CONTENT_DIR", (std::string(source) + "/content").c_str(), 0);
+    setenv("RG_CONTENT_DIR", RG_TEST_CONTENT_DIR, 0);
   }
   static void TearDownTestSuite() {
     delete display_;
