@@ -166,14 +166,22 @@ class WindowSession : public ::testing::Test {
     e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
     Push(e);
   }
-  static void MouseButton(Uint8 button, bool down) {
+  // At a point of the window, in its units from the top-left corner.
+  static void MouseButton(Uint8 button, bool down, int x = 640, int y = 360) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = button;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = 640;
-    e.button.y = 360;
+    e.button.x = x;
+    e.button.y = y;
     Push(e);
+  }
+  // A left click where a 1280 x 720 window has the point, scaled to the window's size.
+  void Click(int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SdlWindow(), &w, &h);
+    const int wx = x * w / 1280, wy = y * h / 720;
+    Tap([&](bool down) { MouseButton(SDL_BUTTON_LEFT, down, wx, wy); });
   }
   static void MouseMotion(int dx, int dy) {
     SDL_Event e{};
@@ -275,6 +283,20 @@ TEST_F(WindowSession, TheMouseTurnsTheViewWhileTheRobotAimsAndIsLetGoOnPause) {
     EXPECT_NEAR(rg::VirtualInput::GetAxis("Mouse Y"), c.y, 1e-4f) << c.sensitivity << (c.invert ? " inverted" : "");
   }
 
+  // The pad's right stick looks the same way, at the same sensitivity.
+  input.lookSensitivity = 2.0f;
+  input.invertLook = true;
+  SDL_Event stick{};
+  stick.type = SDL_CONTROLLERAXISMOTION;
+  stick.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTY;
+  stick.caxis.value = 32767;  // pushed down
+  Push(stick);
+  Frames(1);
+  EXPECT_NEAR(rg::VirtualInput::GetAxis("Mouse Y"), 2.0f, 1e-3f) << "inverted: down looks up, twice as far";
+  stick.caxis.value = 0;
+  Push(stick);
+  Frames(1);
+
   Tap([](bool down) { Key(SDLK_ESCAPE, down); });
   Frames(1);
   EXPECT_TRUE(Shown("/Canvas/PauseMenu"));
@@ -349,6 +371,29 @@ TEST_F(WindowSession, FullScreenByF11OrAltEnterAndTheWindowsSizeAndModeAreKeptFo
   SDL_GetWindowSize(SdlWindow(), &w, &h);
   EXPECT_EQ(w, 1024) << "back to the size kept for the window";
   EXPECT_EQ(h, 576);
+}
+
+TEST_F(WindowSession, TheSettingsScreensFullScreenAndSizeReachTheWindowByTheMouse) {
+  OPEN_OR_SKIP("MainMenu");
+  auto full = [] { return (SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  Click(170, 360);  // Settings, on the left of the menu
+  ASSERT_TRUE(Shown("/Canvas/SettingsPanel"));
+  Click(430, 480);  // Change size: 1280 x 720 becomes 1600 x 900
+  Frames(2);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SdlWindow(), &w, &h);
+  EXPECT_EQ(w, 1600);
+  EXPECT_EQ(h, 900);
+  Click(430, 420);  // the Full screen toggle
+  Frames(2);
+  EXPECT_TRUE(full());
+  EXPECT_EQ(rg::Settings::GetInt("WindowFullscreen"), 1);
+  Click(430, 420);
+  Frames(2);
+  EXPECT_FALSE(full());
+  SDL_GetWindowSize(SdlWindow(), &w, &h);
+  EXPECT_EQ(w, 1600) << "back at the size the settings chose";
+  EXPECT_EQ(rg::Settings::GetInt("WindowWidth"), 1600);
 }
 
 TEST_F(WindowSession, F12KeepsAPictureInThePlayersPicturesFolderAndSaysWhere) {
