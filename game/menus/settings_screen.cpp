@@ -127,6 +127,8 @@ void SettingsScreen::Update() {
     prompt = "Unchanged";
   } else if (rg::IsGamepadButton(key)) {
     prompt = "The gamepad's buttons stay as they are; press a key of the keyboard";
+  } else if (key == rg::KeyCode::F11 || key == rg::KeyCode::F12) {
+    prompt = "F11 and F12 are the window's (full screen, picture)";
   } else if (input.bindings().Rebind(action, key)) {
     PlayerSettings::SaveBindings(input.bindings());
     prompt = std::string(rg::KeyName(key)) + " is now " + input.bindings().Find(action)->label;

@@ -77,7 +77,10 @@ TEST_F(Settings, ARebindingTakesAnotherActionsKeyInExchangeAndEscapeLeavesTheKey
                              "dump " + File("cancelled.json") + "\n" +
                              // the pad's layout stays
                              "click /Canvas/SettingsPanel/Key_Fire\nframes 1\n" + Tap("GamepadY") +
-                             "dump " + File("pad.json") + "\n",
+                             "dump " + File("pad.json") + "\n" +
+                             // and F12 stays the window's picture key
+                             "click /Canvas/SettingsPanel/Key_Fire\nframes 1\n" + Tap("F12") +
+                             "dump " + File("f12.json") + "\n",
                              {"--scene", "MainMenu"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json exchanged = Read("exchanged.json");
@@ -88,6 +91,7 @@ TEST_F(Settings, ARebindingTakesAnotherActionsKeyInExchangeAndEscapeLeavesTheKey
   EXPECT_EQ(Text(cancelled, "/Canvas/SettingsPanel/Key_Jump/Text"), "Space");
   EXPECT_EQ(Text(cancelled, "/Canvas/SettingsPanel/PromptTxt"), "Unchanged");
   EXPECT_EQ(Text(Read("pad.json"), "/Canvas/SettingsPanel/Key_Fire/Text"), "F");
+  EXPECT_EQ(Text(Read("f12.json"), "/Canvas/SettingsPanel/Key_Fire/Text"), "F");
   const Json kept = SettingsFile();
   EXPECT_EQ(kept["Key.Stomp"], "R");
   EXPECT_EQ(kept["Key.Quake"], "E");
