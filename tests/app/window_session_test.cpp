@@ -362,6 +362,11 @@ TEST_F(WindowSession, FullScreenByF11OrAltEnterAndTheWindowsSizeAndModeAreKeptFo
   SDL_GetWindowSize(SdlWindow(), &w, &h);
   EXPECT_EQ(w, 1024);
   EXPECT_EQ(h, 576);
+  SDL_SetWindowPosition(SdlWindow(), 120, 90);  // the player drags it aside
+  for (int i = 0; i < 10; ++i) {  // the display server's word that it moved
+    Frames(1);
+    SDL_Delay(10);
+  }
   Tap([](bool down) { Key(SDLK_F11, down); });
   Close();  // the player quits in full screen
 
@@ -371,6 +376,10 @@ TEST_F(WindowSession, FullScreenByF11OrAltEnterAndTheWindowsSizeAndModeAreKeptFo
   SDL_GetWindowSize(SdlWindow(), &w, &h);
   EXPECT_EQ(w, 1024) << "back to the size kept for the window";
   EXPECT_EQ(h, 576);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(SdlWindow(), &x, &y);
+  EXPECT_EQ(x, 120) << "and to its place";
+  EXPECT_EQ(y, 90);
 }
 
 TEST_F(WindowSession, TheSettingsScreensFullScreenAndSizeReachTheWindowByTheMouse) {
