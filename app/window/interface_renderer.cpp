@@ -290,6 +290,19 @@ void InterfaceRenderer::DrawText(ImDrawList& list, const rg::Text& text, const r
   }
 }
 
+// The control that the pad or the keys would press, outlined while they are the ones steering.
+void InterfaceRenderer::DrawFocus(ImDrawList& list, rg::UISystem& ui, float screenHeight) {
+  if (!ui.focusShown()) return;
+  rg::GameObject* focused = ui.focused();
+  const rg::RectTransform* rect = focused ? focused->GetComponent<rg::RectTransform>() : nullptr;
+  if (!rect || !rect->laidOut()) return;
+  const rg::Rect& r = rect->screenRect();
+  const float margin = std::max(3.0f, screenHeight / 180.0f);
+  const ImVec2 topLeft(r.min.x - margin, screenHeight - (r.min.y + r.size.y) - margin);
+  const ImVec2 bottomRight(r.min.x + r.size.x + margin, screenHeight - r.min.y + margin);
+  list.AddRect(topLeft, bottomRight, IM_COL32(255, 255, 255, 255), margin, 0, margin);
+}
+
 void InterfaceRenderer::Draw(rg::Engine& engine, int width, int height, float frameSeconds) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
@@ -308,6 +321,7 @@ void InterfaceRenderer::Draw(rg::Engine& engine, int width, int height, float fr
     if (const auto* image = dynamic_cast<const rg::Image*>(graphic)) DrawImage(list, *image, item, screenHeight);
     else if (const auto* text = dynamic_cast<const rg::Text*>(graphic)) DrawText(list, *text, item, screenHeight);
   }
+  DrawFocus(list, ui, screenHeight);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ForgetUnusedTextures();

@@ -18,6 +18,7 @@ namespace rg {
 class Image;
 class Sprite;
 class Text;
+class UISystem;
 struct DrawItem;
 }  // namespace rg
 
@@ -43,6 +44,7 @@ class InterfaceRenderer {
   // Adds to the atlas the text sizes that this frame and the last both show.
   void BakeSettledSizes(const std::vector<rg::DrawItem>& items);
   ImFont* FontFor(float pixels) const;
+  void DrawFocus(ImDrawList& list, rg::UISystem& ui, float screenHeight);
   unsigned TextureOf(const std::shared_ptr<rg::Sprite>& sprite);
   void ForgetUnusedTextures();
 

@@ -47,6 +47,8 @@ class Window {
   struct State;
   explicit Window(std::unique_ptr<State> state);
   void Render(rg::Engine& engine, float frameSeconds);
+  // F12: a picture of the frame in the player's pictures folder, and a log line saying where.
+  void SaveScreenshotForPlayer(rg::Engine& engine);
   std::unique_ptr<State> state_;
 };
 

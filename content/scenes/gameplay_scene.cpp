@@ -9,9 +9,11 @@
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/enemy_content.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/robot_rig.h"
+#include "content/scenes/settings_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
 #include "game/gameplay/level_instruction.h"
@@ -127,8 +129,8 @@ class GameplayBuilder {
     ui.DhumDhum = kit::MakeToggle(engine_, "DhumDhum", root, "Sound", {1.0f, 1.0f}, {-110.0f, -40.0f});
     ui.DhumDhum->onValueChanged.AddCall(*c_, "BandBaja");
     // In the corner beside the sound toggle, clear of it.
-    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-20.0f, -40.0f}, {64.0f, 64.0f});
-    rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
+    rg::Button* pause = Bind(kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-20.0f, -40.0f}, {64.0f, 64.0f}), "Pause");
+    rg::Button* store = Bind(kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f}), "Store");
 
     // The briefing, typed out when the level starts. Skip appears after a few seconds, Okay
     // once the text is complete; either closes the panel and lets the level run.
@@ -153,6 +155,7 @@ class GameplayBuilder {
     rg::Button* skip = kit::MakeButton(engine_, "SkipBtn", starting->transform(), "Skip", {1.0f, 0.0f}, {-130.0f, 70.0f},
                                        {180.0f, 64.0f});
     for (rg::Button* button : {okay, skip}) {
+      Bind(button, "Confirm");
       OnClick(button, *startingSwitch, "Hide");
       OnClick(button, *instruction, "PlayLevel");
     }
@@ -165,21 +168,25 @@ class GameplayBuilder {
     ui.PauseMenu = pauseMenu;
     auto* pauseSwitch = pauseMenu->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", pauseMenu->transform(), "Paused", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
-    rg::Button* resume = kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f});
+    rg::Button* resume = Bind(kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f}), "Pause");
     OnClick(resume, *c_, "ResumeGame");
     OnClick(resume, *pauseSwitch, "Hide");
     OnClick(kit::MakeButton(engine_, "RetryBtn", pauseMenu->transform(), "Retry", {0.5f, 0.5f}, {0.0f, -50.0f}), *c_,
             "RetryLevel");
     OnClick(kit::MakeButton(engine_, "MenuBtn", pauseMenu->transform(), "Menu", {0.5f, 0.5f}, {0.0f, -140.0f}), *c_,
             "MainMenu");
+    rg::Button* settings =
+        kit::MakeButton(engine_, "SettingsBtn", pauseMenu->transform(), "Settings", {0.5f, 0.5f}, {0.0f, -230.0f});
     OnClick(pause, *c_, "PauseGame");
+    pause->gameObject().AddComponent<PauseOnFocusLoss>();
     OnClick(pause, *pauseSwitch, "Show");
 
     rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
     auto* storeSwitch = storePanel->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 190.0f}, {600.0f, 80.0f}, 54);
+    // The store's key closes it again.
     rg::Button* closeStore =
-        kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f});
+        Bind(kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f}), "Store");
     OnClick(closeStore, *c_, "ResumeGame");
     OnClick(closeStore, *storeSwitch, "Hide");
     BuildStore(*storePanel, *ui.TotalCoins.Get());
@@ -224,6 +231,9 @@ class GameplayBuilder {
     OnClick(promotion->AddComponent<rg::Button>(), *advert, "OpenLink");
     kit::Label(engine_, "Text", promotion->transform(), "More robot games!", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 140.0f}, 24);
     ui.MyAdvertisement = promotion;
+
+    // The settings, over the pause panel and its promotion.
+    BuildSettingsPanel(engine_, root, *settings);
 
     ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
     kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);
@@ -284,6 +294,7 @@ class GameplayBuilder {
       auto* source = music->AddComponent<rg::AudioSource>();
       source->clip = art::MusicLoop(i);
       source->loop = true;
+      source->channel = rg::AudioChannel::Music;
       source->volume = i == 0 ? 0.5f : 0.3f;
       sound.BGMusicLoops.push_back(music);
     }

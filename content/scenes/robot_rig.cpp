@@ -3,6 +3,7 @@
 #include "content/art/particle_effects.h"
 #include "content/art/sounds.h"
 #include "content/scenes/character_rigs.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
@@ -12,9 +13,11 @@
 #include "game/gameplay/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/input/virtual_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/shortcut.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -43,6 +46,13 @@ void ActiveRobot::Stomping() {
 void ActiveRobot::StompHit2() {
   if (PlayerController* robot = InPlay()) robot->StompHit2();
 }
+
+void ActiveRobot::LateUpdate() {
+  const PlayerController* robot = InPlay();
+  engine().System<rg::InputSystem>().SetCursorLocked(robot && robot->shootingMode && rg::Time::timeScale() > 0.0f);
+}
+
+void ActiveRobot::OnDisable() { engine().System<rg::InputSystem>().SetCursorLocked(false); }
 
 namespace {
 
@@ -114,8 +124,9 @@ rg::GameObject* CallButton(rg::Engine& engine, const char* name, rg::Transform& 
 Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& robots) {
   Controls c;
   // The look area covers the right half of the screen under the buttons; it is there only while
-  // aiming, so that the pointer's left press fires then and walks otherwise.
-  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, 0.0f}, {640.0f, 720.0f});
+  // aiming, so that the pointer's left press fires then and walks otherwise. It stops short of
+  // the top strip, whose pause and sound controls stay pressable while aiming.
+  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, -60.0f}, {640.0f, 600.0f});
   c.touch->AddComponent<rg::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.02f});
   c.touch->AddComponent<rg::TouchDragArea>();
   c.touch->SetActive(false);
@@ -129,18 +140,20 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
   cross->raycastTarget = false;
   c.crossHair->SetActive(false);
 
-  c.fireMode = kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f});
+  c.fireMode = Bind(kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f}), "Aim");
   c.fireMode->onClick.AddCall(robots, "GroundShootingMode");
-  c.aim = &kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f})->gameObject();
+  c.aim = &Bind(kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f}), "View")->gameObject();
   c.aim->AddComponent<rg::AimToggleButton>();
   c.fire = HoldButton(engine, "FireBtn", group, "Fire", "FireBullets", {-110.0f, 110.0f});
   c.fire->SetActive(false);
   c.stomp = CallButton(engine, "StompBtn", group, "Stomp", {-110.0f, 110.0f}, {120.0f, 120.0f}, robots, "Stomping");
+  c.stomp->AddComponent<rg::Shortcut>()->action = "Stomp";
   c.stomp2 = CallButton(engine, "Stomp2Btn", group, "Quake", {-110.0f, 250.0f}, {120.0f, 120.0f}, robots, "StompHit2");
+  c.stomp2->AddComponent<rg::Shortcut>()->action = "Quake";
   c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
   // The in-level store's rocket pack turns the setting on that shows this control in aim mode.
-  c.missile = &kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f})
-                   ->gameObject();
+  c.missile = &Bind(kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f}),
+                    "Missile")->gameObject();
   c.missile->SetActive(false);
   return c;
 }

@@ -6,6 +6,7 @@
 #include "content/models/model_library.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/menus/orv_level_pan.h"
@@ -177,7 +178,7 @@ void BuildLevelSelection(rg::Engine& engine) {
   for (int level = 1; level <= kMapLevels; ++level) LevelButton(engine, levels->transform(), level);
   map->LevelsPanel = levels;
 
-  OnClick(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), *map,
+  OnClick(Bind(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), "Back"), *map,
           "BackBtn");
 
   auto* click = engine.CreateObject("ButtonClick")->AddComponent<rg::AudioSource>();
@@ -288,7 +289,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
                                     {300.0f, 84.0f});
   OnClick(buy, *screen, "BuyCurrentPlayerWithCashPrice");
   ui.buyWithCashBtn = &buy->gameObject();
-  OnClick(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), *screen,
+  OnClick(Bind(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), "Back"), *screen,
           "BackBtn");
   OnClick(kit::MakeButton(engine, "RewardedVideoBtn", root, "Free coins", {1.0f, 0.0f}, {-150.0f, 60.0f},
                           {260.0f, 70.0f}),
@@ -306,7 +307,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
   OnClick(kit::MakeButton(engine, "VideoBtn", store->transform(), "Watch a video", {0.5f, 0.5f}, {0.0f, -40.0f},
                           {320.0f, 70.0f}),
           *screen, "MyRewardedVideo");
-  OnClick(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}), "Back"),
           *storeSwitch, "Hide");
   store->SetActive(false);
   // Beside the balance, not on it.
@@ -332,7 +333,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
              {900.0f, 80.0f}, 44);
   OnClick(kit::MakeButton(engine, "YesBtn", exitDialogue->transform(), "Leave", {0.5f, 0.5f}, {-130.0f, -60.0f}),
           *screen, "Exit");
-  OnClick(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}), "Back"),
           *exitSwitch, "Hide");
   screen->ExitDialogue = exitDialogue;
 
