@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -389,6 +390,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
   std::snprintf(summary, sizeof summary, "Run ended after %d frames, %.2f s of game time, in scene %s",
                 engine_.time().frameCount, engine_.time().time, engine_.scenes().ActiveSceneName().c_str());
   rg::Log::Info(summary);
+  if (window_) rg::Log::Info(window_->Statistics());
 
   NoteInput("the end of the run");
   if (!options_.record.empty()) {
@@ -464,14 +466,18 @@ int Run(const Options& given) {
   }
 
   if (!options.logFile.empty() && !rg::Log::SetFile(options.logFile)) return 1;
-  if (!options.replay.empty() && options.dataDir.empty()) {
-    // A replay never touches the player's own progress unless asked to.
-    std::string folder = "/tmp/robot-game-replay-XXXXXX";
+  // A replay or a content check never touches the player's own progress unless asked to: the
+  // check then judges the content alone, whatever the player's save holds, and a game that is
+  // running on the player's folder does not stop it.
+  std::string scratchFolder;
+  if (options.dataDir.empty() && (!options.replay.empty() || options.checkContent)) {
+    std::string folder = options.checkContent ? "/tmp/robot-game-check-XXXXXX" : "/tmp/robot-game-replay-XXXXXX";
     if (!mkdtemp(folder.data())) {
-      std::fprintf(stderr, "robot-game: cannot create a folder for the replay\n");
+      std::fprintf(stderr, "robot-game: cannot create a folder for the %s\n", options.checkContent ? "check" : "replay");
       return 1;
     }
     options.dataDir = folder;
+    if (options.checkContent) scratchFolder = folder;
   }
   if (!options.dataDir.empty()) rg::DataDir::SetPath(options.dataDir);
   NoteInput("the data folder " + rg::DataDir::Path());
@@ -497,7 +503,12 @@ int Run(const Options& given) {
       return 2;
     }
   }
-  if (options.checkContent) return CheckContent();
+  if (options.checkContent) {
+    const int status = CheckContent();
+    std::error_code ignored;
+    if (!scratchFolder.empty()) std::filesystem::remove_all(scratchFolder, ignored);
+    return status;
+  }
 
   // Scripts and replays are automation: they play headless unless a window is asked for.
   const bool wantWindow =

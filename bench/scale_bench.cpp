@@ -9,7 +9,6 @@
 // allocations per frame. Linear cost shows as time per frame per robot staying flat across N.
 #include "content/models/model_library.h"
 #include "content/scenes/enemy_content.h"
-#include "content/scenes/ui_kit.h"
 #include "game/world/movers.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
@@ -70,8 +69,7 @@ std::unique_ptr<Fight> MakeFight(int robots) {
   view->transform().SetPosition({0.0f, 30.0f, -extent * 0.5f});
   view->transform().LookAt(Vec3(0.0f));
 
-  GameObject* canvas = kit::MakeCanvas(engine, "Canvas");
-  const content::EnemyKit kit = content::MakeEnemyKit(engine, canvas->transform());
+  const content::EnemyKit kit = content::MakeEnemyKit(engine);
   std::vector<content::EnemyDesign> designs;
   for (int i = 0; i < robots; ++i) {
     const int x = i % fight->side, z = i / fight->side;

@@ -9,9 +9,11 @@
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/enemy_content.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/robot_rig.h"
+#include "content/scenes/settings_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
 #include "game/gameplay/level_instruction.h"
@@ -33,7 +35,6 @@ namespace {
 
 constexpr int kCharacters = 5;
 constexpr int kVehicles = 3;
-constexpr int kBuildingLayer = 15;  // the wall-climber's probe looks for walls on this layer
 // The loss reasons, by index: the controller's States.
 constexpr int kFellReason = 1;
 // The walls at the edge of every level's ground: higher than a robot jumps, and thick enough
@@ -90,6 +91,9 @@ class GameplayBuilder {
       onlyRobots->except = true;
     }
     BuildVehicleForms(engine_, *c_);
+    // The robot's controls lie beneath the rest of the heads-up display: their look area spans
+    // half the screen while aiming, and the pause, sound and refill controls must stay above it.
+    if (rg::GameObject* controls = engine_.FindByPath("/Canvas/RobotControls")) controls->transform().SetSiblingIndex(0);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
     engine_.CreateObject("KillFloor")->AddComponent<KillFloor>()->fallReason = kFellReason;
     AddAdManager(engine_);
@@ -124,8 +128,9 @@ class GameplayBuilder {
                               {200.0f, 70.0f}, 44);
     ui.DhumDhum = kit::MakeToggle(engine_, "DhumDhum", root, "Sound", {1.0f, 1.0f}, {-110.0f, -40.0f});
     ui.DhumDhum->onValueChanged.AddCall(*c_, "BandBaja");
-    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-220.0f, -40.0f}, {64.0f, 64.0f});
-    rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
+    // In the corner beside the sound toggle, clear of it.
+    rg::Button* pause = Bind(kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-20.0f, -40.0f}, {64.0f, 64.0f}), "Pause");
+    rg::Button* store = Bind(kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f}), "Store");
 
     // The briefing, typed out when the level starts. Skip appears after a few seconds, Okay
     // once the text is complete; either closes the panel and lets the level run.
@@ -150,6 +155,7 @@ class GameplayBuilder {
     rg::Button* skip = kit::MakeButton(engine_, "SkipBtn", starting->transform(), "Skip", {1.0f, 0.0f}, {-130.0f, 70.0f},
                                        {180.0f, 64.0f});
     for (rg::Button* button : {okay, skip}) {
+      Bind(button, "Confirm");
       OnClick(button, *startingSwitch, "Hide");
       OnClick(button, *instruction, "PlayLevel");
     }
@@ -162,21 +168,25 @@ class GameplayBuilder {
     ui.PauseMenu = pauseMenu;
     auto* pauseSwitch = pauseMenu->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", pauseMenu->transform(), "Paused", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
-    rg::Button* resume = kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f});
+    rg::Button* resume = Bind(kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f}), "Pause");
     OnClick(resume, *c_, "ResumeGame");
     OnClick(resume, *pauseSwitch, "Hide");
     OnClick(kit::MakeButton(engine_, "RetryBtn", pauseMenu->transform(), "Retry", {0.5f, 0.5f}, {0.0f, -50.0f}), *c_,
             "RetryLevel");
     OnClick(kit::MakeButton(engine_, "MenuBtn", pauseMenu->transform(), "Menu", {0.5f, 0.5f}, {0.0f, -140.0f}), *c_,
             "MainMenu");
+    rg::Button* settings =
+        kit::MakeButton(engine_, "SettingsBtn", pauseMenu->transform(), "Settings", {0.5f, 0.5f}, {0.0f, -230.0f});
     OnClick(pause, *c_, "PauseGame");
+    pause->gameObject().AddComponent<PauseOnFocusLoss>();
     OnClick(pause, *pauseSwitch, "Show");
 
     rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
     auto* storeSwitch = storePanel->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 190.0f}, {600.0f, 80.0f}, 54);
+    // The store's key closes it again.
     rg::Button* closeStore =
-        kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f});
+        Bind(kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f}), "Store");
     OnClick(closeStore, *c_, "ResumeGame");
     OnClick(closeStore, *storeSwitch, "Hide");
     BuildStore(*storePanel, *ui.TotalCoins.Get());
@@ -204,6 +214,8 @@ class GameplayBuilder {
     ui.LevelRewardPnl->SetActive(false);
     ui.LevelCoins = kit::Label(engine_, "LevelCoins", ui.LevelRewardPnl->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
                                {400.0f, 70.0f}, 44);
+    ui.CoinBalance = kit::Label(engine_, "CoinBalance", ui.LevelRewardPnl->transform(), "", {0.5f, 0.0f}, {0.0f, -20.0f},
+                                {400.0f, 40.0f}, 28);
 
     ui.GameExit = kit::Panel(engine_, "GameExit", root, true);
     kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the game?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);
@@ -211,13 +223,17 @@ class GameplayBuilder {
     kit::Label(engine_, "Title", ui.HelpScreen->transform(), "Reach every beacon; watch the clock.", {0.5f, 0.5f},
                {0.0f, 0.0f}, {900.0f, 80.0f}, 36);
 
-    // The in-house promotion shown on pause and at the outcome.
-    rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-170.0f, 90.0f}, {300.0f, 140.0f});
+    // The in-house promotion shown on pause and at the outcome, in the corner below the
+    // panels' buttons.
+    rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-20.0f, 20.0f}, {300.0f, 140.0f});
     promotion->AddComponent<rg::Image>()->SetColor({0.15f, 0.35f, 0.75f, 0.95f});
     auto* advert = promotion->AddComponent<MyAdvertisement>();
     OnClick(promotion->AddComponent<rg::Button>(), *advert, "OpenLink");
     kit::Label(engine_, "Text", promotion->transform(), "More robot games!", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 140.0f}, 24);
     ui.MyAdvertisement = promotion;
+
+    // The settings, over the pause panel and its promotion.
+    BuildSettingsPanel(engine_, root, *settings);
 
     ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
     kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);
@@ -278,6 +294,7 @@ class GameplayBuilder {
       auto* source = music->AddComponent<rg::AudioSource>();
       source->clip = art::MusicLoop(i);
       source->loop = true;
+      source->channel = rg::AudioChannel::Music;
       source->volume = i == 0 ? 0.5f : 0.3f;
       sound.BGMusicLoops.push_back(music);
     }
@@ -332,11 +349,14 @@ class GameplayBuilder {
     auto* floor = ground->AddComponent<rg::BoxCollider>();
     floor->SetSize({design.groundSize.x, 1.0f, design.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
-    Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    rg::ShapeRenderer* soil = Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    soil->surface = rg::Surface::Tiles;
+    soil->castShadows = false;
     BuildBounds(w, design.groundSize);
     for (size_t i = 0; i < design.buildings.size(); ++i) {
       rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], kBuildingColor);
       building->SetTag("Building");
+      building->GetComponent<rg::ShapeRenderer>()->surface = rg::Surface::Windows;
       building->SetLayer(kBuildingLayer);
     }
     for (size_t i = 0; i < design.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, design.obstacles[i], kObstacleColor);
@@ -385,7 +405,7 @@ class GameplayBuilder {
   }
 
   void BuildLevels() {
-    if (rg::GameObject* canvas = engine_.FindByPath("/Canvas")) enemyKit_ = MakeEnemyKit(engine_, canvas->transform());
+    enemyKit_ = MakeEnemyKit(engine_);
     for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
   }
 

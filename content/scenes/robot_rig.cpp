@@ -3,6 +3,7 @@
 #include "content/art/particle_effects.h"
 #include "content/art/sounds.h"
 #include "content/scenes/character_rigs.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
@@ -12,8 +13,17 @@
 #include "game/gameplay/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/input/virtual_input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/shortcut.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2))
 
@@ -37,12 +47,46 @@ void ActiveRobot::StompHit2() {
   if (PlayerController* robot = InPlay()) robot->StompHit2();
 }
 
+void ActiveRobot::LateUpdate() {
+  const PlayerController* robot = InPlay();
+  engine().System<rg::InputSystem>().SetCursorLocked(robot && robot->shootingMode && rg::Time::timeScale() > 0.0f);
+}
+
+void ActiveRobot::OnDisable() { engine().System<rg::InputSystem>().SetCursorLocked(false); }
+
 namespace {
 
 constexpr rg::Vec4 kGunColor{0.25f, 0.27f, 0.3f, 1.0f};
 constexpr float kTracerSpeed = 90.0f;
 constexpr float kStompRadius = 5.0f;
 constexpr float kAimSettle = 6.0f;  // per second: how fast the aim view sits back after a shake
+
+// A ring with four ticks pointing at its open centre, white (the image tints it) with a dark
+// rim that keeps it readable over bright explosions and the sky.
+constexpr int kCrosshairSide = 32;
+std::shared_ptr<rg::Sprite> CrosshairSprite() {
+  const float middle = static_cast<float>(kCrosshairSide) * 0.5f;
+  // How far a pixel centre lies outside the mark, in pixels (0 or less: on it).
+  const auto outside = [&](float x, float y) {
+    const float dx = x - middle, dy = y - middle;
+    const float ring = std::abs(std::sqrt(dx * dx + dy * dy) - 10.5f) - 1.0f;
+    const float along = std::max(std::abs(dx), std::abs(dy)), across = std::min(std::abs(dx), std::abs(dy));
+    const float tick = std::max({across - 1.0f, 4.0f - along, along - 14.5f});
+    return std::min(ring, tick);
+  };
+  std::vector<uint8_t> rgba(static_cast<size_t>(kCrosshairSide) * kCrosshairSide * 4, 0);
+  for (int y = 0; y < kCrosshairSide; ++y)
+    for (int x = 0; x < kCrosshairSide; ++x) {
+      const float d = outside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * kCrosshairSide + static_cast<size_t>(x)) * 4];
+      if (d <= 0.0f) {
+        p[0] = p[1] = p[2] = p[3] = 255;
+      } else if (d <= 1.5f) {
+        p[3] = 150;  // the rim, black
+      }
+    }
+  return rg::Sprite::Create("Crosshair", kCrosshairSide, kCrosshairSide, std::move(rgba));
+}
 
 rg::GameObject* Part(rg::Engine& engine, const char* name, rg::Transform& parent, const rg::Vec3& at) {
   rg::GameObject* part = engine.CreateObject(name, &parent);
@@ -80,29 +124,36 @@ rg::GameObject* CallButton(rg::Engine& engine, const char* name, rg::Transform& 
 Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& robots) {
   Controls c;
   // The look area covers the right half of the screen under the buttons; it is there only while
-  // aiming, so that the pointer's left press fires then and walks otherwise.
-  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, 0.0f}, {640.0f, 720.0f});
+  // aiming, so that the pointer's left press fires then and walks otherwise. It stops short of
+  // the top strip, whose pause and sound controls stay pressable while aiming.
+  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, -60.0f}, {640.0f, 600.0f});
   c.touch->AddComponent<rg::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.02f});
   c.touch->AddComponent<rg::TouchDragArea>();
   c.touch->SetActive(false);
-  c.crossHair = kit::Box(engine, "CrossHair", group, {0.0f, 0.0f}, {640.0f, 360.0f}, {28.0f, 28.0f});
+  c.crossHair = kit::Box(engine, "CrossHair", group, {0.0f, 0.0f}, {640.0f, 360.0f},
+                         {static_cast<float>(kCrosshairSide), static_cast<float>(kCrosshairSide)});
+  // The aim moves the crosshair's pivot onto the hit point: its centre.
+  c.crossHair->GetComponent<rg::RectTransform>()->pivot = {0.5f, 0.5f};
   auto* cross = c.crossHair->AddComponent<rg::Image>();
-  cross->SetColor({1.0f, 0.2f, 0.2f, 0.9f});
+  cross->sprite = CrosshairSprite();
+  cross->SetColor({1.0f, 0.25f, 0.2f, 0.95f});
   cross->raycastTarget = false;
   c.crossHair->SetActive(false);
 
-  c.fireMode = kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f});
+  c.fireMode = Bind(kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f}), "Aim");
   c.fireMode->onClick.AddCall(robots, "GroundShootingMode");
-  c.aim = &kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f})->gameObject();
+  c.aim = &Bind(kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f}), "View")->gameObject();
   c.aim->AddComponent<rg::AimToggleButton>();
   c.fire = HoldButton(engine, "FireBtn", group, "Fire", "FireBullets", {-110.0f, 110.0f});
   c.fire->SetActive(false);
   c.stomp = CallButton(engine, "StompBtn", group, "Stomp", {-110.0f, 110.0f}, {120.0f, 120.0f}, robots, "Stomping");
+  c.stomp->AddComponent<rg::Shortcut>()->action = "Stomp";
   c.stomp2 = CallButton(engine, "Stomp2Btn", group, "Quake", {-110.0f, 250.0f}, {120.0f, 120.0f}, robots, "StompHit2");
+  c.stomp2->AddComponent<rg::Shortcut>()->action = "Quake";
   c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
   // The in-level store's rocket pack turns the setting on that shows this control in aim mode.
-  c.missile = &kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f})
-                   ->gameObject();
+  c.missile = &Bind(kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f}),
+                    "Missile")->gameObject();
   c.missile->SetActive(false);
   return c;
 }
@@ -185,6 +236,8 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   robot->stompObj = shockwave("StompEffect", kStompRadius);
   robot->stompObj2 = shockwave("Stomp2Effect", kStompRadius);
   robot->radius_ = kStompRadius;
+  // The crosshair stops at a wall: nothing behind a building is aimed at or hit.
+  robot->layerMask = PlayerController::kDefaultAimLayers | rg::Physics::LayerBit(kBuildingLayer);
   robot->leftFootStep = art::FootStep(0, weight);
   robot->rightFootStep = art::FootStep(1, weight);
   return robot;
@@ -195,6 +248,8 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
 rg::GameObject* BuildCameraRig(rg::Engine& engine, const std::vector<rg::GameObject*>& bodies) {
   rg::GameObject* rig = engine.CreateObject("PlayerCamera");
   auto* follow = rig->AddComponent<FollowCameraPell>();
+  // A building between the character and the camera pulls the camera in, never into the wall.
+  follow->lineOfSightMask = rg::Physics::LayerBit(kBuildingLayer);
   for (rg::GameObject* body : bodies) follow->Players.emplace_back(body);
   if (!bodies.empty()) follow->Target = bodies.front();
   auto* look = rig->AddComponent<SmoothMouseLook>();

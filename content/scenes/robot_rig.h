@@ -26,6 +26,12 @@ class ActiveRobot : public rg::Component {
   void Stomping();
   void StompHit2();
 
+ protected:
+  // An aiming robot wants the mouse to turn its view: the pointer is captured while the robot
+  // aims and the level runs, and let go in menus, on pause, and when the robot is gone.
+  void LateUpdate() override;
+  void OnDisable() override;
+
  private:
   PlayerController* InPlay() const;
 };

@@ -3,8 +3,10 @@
 #include "content/scenes/selection_scenes.h"
 
 #include "content/art/sounds.h"
+#include "content/models/model_library.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/menus/orv_level_pan.h"
@@ -76,10 +78,19 @@ rg::GameObject* LoadingPanel(rg::Engine& engine, rg::Transform& root, rg::Image*
   return loading;
 }
 
-// A stand-in robot: a body with a head and two arms, in the character's colour.
-rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, rg::Transform* parent, const rg::Vec3& at) {
+// A character's own model from content/models, turned toward the screens' cameras, which look
+// along +z; content without the model logs it and shows a plain body with a head and two arms in
+// its place.
+rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, const std::string& modelFile, rg::Transform* parent,
+                           const rg::Vec3& at) {
   rg::GameObject* model = engine.CreateObject(name, parent);
   model->transform().SetLocalPosition(at);
+  model->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  if (const ModelDesign* design = engine.System<ModelLibrary>().Model(modelFile)) {
+    BuildModel(engine, *design, &model->transform());
+    model->SetActive(false);
+    return model;
+  }
   const struct {
     const char* name;
     rg::Vec3 offset;
@@ -101,12 +112,17 @@ rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, rg::Tran
   return model;
 }
 
+// The characters' model files, in the roster's order.
+constexpr const char* kRosterModels[] = {"rivet", "bulwark", "wasp", "longshot", "goliath"};
+static_assert(std::size(kRosterModels) == kRosterSize);
+
 // ---------------------------------------------------------------- level map
 
 // One level's button: the lock mark is its first child, as the map expects, then its number.
 rg::Button* LevelButton(rg::Engine& engine, rg::Transform& panel, int level) {
   const int index = level - 1;
-  const float x = -440.0f + 220.0f * static_cast<float>(index % kMapColumns);
+  // The grid keeps to the left of the robot that stands at the map's right side.
+  const float x = -500.0f + 190.0f * static_cast<float>(index % kMapColumns);
   const float y = 180.0f - 120.0f * static_cast<float>(index / kMapColumns);
   rg::GameObject* object = kit::Box(engine, std::to_string(level), panel, {0.5f, 0.5f}, {x, y}, {120.0f, 84.0f});
   Paint(object, kit::kButton, true);
@@ -156,11 +172,13 @@ void BuildLevelSelection(rg::Engine& engine) {
   map->PlayableLevels = kMapLevels;
   map->LoadingSequence = true;
 
+  // The buttons lie on the map: they move and zoom with it as the camera pans and zooms.
   rg::GameObject* levels = kit::Panel(engine, "LevelsPanel", root, true, false);
+  levels->AddComponent<MapPinnedPanel>()->mapHeight = 0.0f;
   for (int level = 1; level <= kMapLevels; ++level) LevelButton(engine, levels->transform(), level);
   map->LevelsPanel = levels;
 
-  OnClick(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), *map,
+  OnClick(Bind(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), "Back"), *map,
           "BackBtn");
 
   auto* click = engine.CreateObject("ButtonClick")->AddComponent<rg::AudioSource>();
@@ -168,11 +186,14 @@ void BuildLevelSelection(rg::Engine& engine) {
   click->clip = art::ButtonClick();
   map->ButtonClick = click;
 
-  // The models of the first three characters stand beside the map; the one played last shows.
+  // The models of the first three characters stand on the map beside the buttons, inside the
+  // opening view (seen from above, a tall part shows farther out than its foot); the one played
+  // last shows.
   rg::GameObject* holder = engine.CreateObject("Players");
-  holder->transform().SetLocalPosition({8.5f, 0.0f, -4.8f});
+  holder->transform().SetLocalPosition({6.6f, 0.0f, 0.0f});
   for (int i = 1; i <= 3; ++i)
-    map->Players.emplace_back(RobotModel(engine, "Player" + std::to_string(i), &holder->transform(), {0.0f, 0.0f, 0.0f}));
+    map->Players.emplace_back(
+        RobotModel(engine, "Player" + std::to_string(i), kRosterModels[i - 1], &holder->transform(), {0.0f, 0.0f, 0.0f}));
 
   rg::Image* fill = nullptr;
   map->LoadingScreen = LoadingPanel(engine, root, fill);
@@ -230,7 +251,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
 
   // The attributes, on the left.
   // Narrow enough that the browsing controls beside the showroom stand clear of the bars.
-  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {20.0f, 20.0f}, {400.0f, 360.0f});
+  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {20.0f, 20.0f}, {300.0f, 360.0f});
   Paint(attributes, kit::kPanel);
   const std::array<std::pair<const char*, rg::Ref<rg::Image>*>, 5> bars{{{"Speed", &ui.Speed_Bar},
                                                                          {"Handling", &ui.Handling_Bar},
@@ -240,9 +261,9 @@ void BuildPlayerSelection(rg::Engine& engine) {
   for (size_t i = 0; i < bars.size(); ++i) {
     const float y = 130.0f - 65.0f * static_cast<float>(i);
     kit::Label(engine, std::string(bars[i].first) + "Label", attributes->transform(), bars[i].first, {0.5f, 0.5f},
-               {-105.0f, y}, {160.0f, 40.0f}, 24);
+               {-70.0f, y}, {140.0f, 40.0f}, 20);
     *bars[i].second = FillBar(engine, std::string(bars[i].first) + "_Bar", attributes->transform(), {0.5f, 0.5f},
-                              {85.0f, y}, {200.0f, 24.0f}, kit::kAccent);
+                              {80.0f, y}, {120.0f, 24.0f}, kit::kAccent);
   }
 
   // Price and lock, under the showroom.
@@ -268,7 +289,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
                                     {300.0f, 84.0f});
   OnClick(buy, *screen, "BuyCurrentPlayerWithCashPrice");
   ui.buyWithCashBtn = &buy->gameObject();
-  OnClick(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), *screen,
+  OnClick(Bind(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), "Back"), *screen,
           "BackBtn");
   OnClick(kit::MakeButton(engine, "RewardedVideoBtn", root, "Free coins", {1.0f, 0.0f}, {-150.0f, 60.0f},
                           {260.0f, 70.0f}),
@@ -286,10 +307,11 @@ void BuildPlayerSelection(rg::Engine& engine) {
   OnClick(kit::MakeButton(engine, "VideoBtn", store->transform(), "Watch a video", {0.5f, 0.5f}, {0.0f, -40.0f},
                           {320.0f, 70.0f}),
           *screen, "MyRewardedVideo");
-  OnClick(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}), "Back"),
           *storeSwitch, "Hide");
   store->SetActive(false);
-  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-320.0f, -50.0f}, {56.0f, 56.0f}),
+  // Beside the balance, not on it.
+  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-84.0f, -50.0f}, {56.0f, 56.0f}),
           *storeSwitch, "Show");
 
   // Messages after a purchase; the screen hides them again.
@@ -311,7 +333,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
              {900.0f, 80.0f}, 44);
   OnClick(kit::MakeButton(engine, "YesBtn", exitDialogue->transform(), "Leave", {0.5f, 0.5f}, {-130.0f, -60.0f}),
           *screen, "Exit");
-  OnClick(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}), "Back"),
           *exitSwitch, "Hide");
   screen->ExitDialogue = exitDialogue;
 
@@ -326,10 +348,11 @@ void BuildPlayerSelection(rg::Engine& engine) {
   rg::GameObject* showroom = engine.CreateObject("Showroom");
   rg::GameObject* floor = engine.CreateObject("Turntable", &showroom->transform());
   Look(*floor, rg::Shape::Cylinder, {3.0f, 0.1f, 3.0f}, kBarBack);
-  for (const Character& c : kRoster) {
+  for (size_t i = 0; i < kRoster.size(); ++i) {
+    const Character& c = kRoster[i];
     PlayerAttributes p;
     p.Name = c.name;
-    p.PlayerObject = RobotModel(engine, c.name, &showroom->transform(), {0.0f, 0.0f, 0.0f});
+    p.PlayerObject = RobotModel(engine, c.name, kRosterModels[i], &showroom->transform(), {0.0f, 0.0f, 0.0f});
     p.Speed = c.speed;
     p.Handling = c.handling;
     p.Acceleration = c.acceleration;

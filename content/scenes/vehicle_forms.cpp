@@ -5,11 +5,14 @@
 #include "content/models/model_library.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
+#include "game/characters/follow_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
 #include "game/characters/spider_man_controller.h"
+#include "game/characters/third_person_character.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "game/vehicles/transformation_spider.h"
@@ -26,9 +29,23 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 RG_REGISTER(PlayerOnlyControl)
+RG_REGISTER(WebSight)
+
+void WebSight::LateUpdate() {
+  const rg::Transform* view = transform().parent();
+  if (!view) return;
+  const rg::Vec3 ahead = view->forward();
+  const float flat = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+  const float yaw = std::atan2(ahead.x, ahead.z) * rg::kRad2Deg;
+  // A positive x angle pitches down: looking up gives a negative one.
+  const float pitch = std::min(0.0f, -std::atan2(ahead.y, flat) * rg::kRad2Deg);
+  transform().SetEulerAngles({pitch, yaw, 0.0f});
+}
 
 void PlayerOnlyControl::Start() {
   if ((GameManager::Instance().CurrentPlayer == player) == except) gameObject().SetActive(false);
@@ -132,7 +149,8 @@ class VehicleFormsBuilder {
     // The balance the refill draws on is the one the heads-up display shows.
     spider_->TotalCashAmount = c_.Game_Elements.TotalCoins;
     if (!spider_->TotalCashAmount) rg::Log::Error("Vehicle forms: no TotalCoins text shows the balance");
-    OnClick(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {490.0f, -115.0f}, {200.0f, 50.0f}),
+    OnClick(Bind(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {490.0f, -115.0f}, {200.0f, 50.0f}),
+                 "Refill"),
             *spider_, "Recover");
     spider_->NotEnoughCash = Notice("NotEnoughCash", "not enough coins");
     spider_->HealthFull = Notice("HealthFull", "health already full");
@@ -171,12 +189,14 @@ class VehicleFormsBuilder {
     rg::CanvasGroup* car = ControlSet("CarControls");
     spider_->CarControls = car;
     // Where the robot's fire button is: the robot's controls are gone while a car is in play.
-    OnClick(kit::MakeButton(engine_, "FireBtn", car->transform(), "Fire", {1.0f, 0.0f}, {-110.0f, 110.0f}, {120.0f, 120.0f}),
+    OnClick(Bind(kit::MakeButton(engine_, "FireBtn", car->transform(), "Fire", {1.0f, 0.0f}, {-110.0f, 110.0f}, {120.0f, 120.0f}),
+                 "Fire"),
             *spider_, "FuckHim");
-    rg::Button* toCar = kit::MakeButton(engine_, "CarButton", *root_, "Car", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f});
+    rg::Button* toCar = Bind(kit::MakeButton(engine_, "CarButton", *root_, "Car", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f}), "Car");
     OnClick(toCar, *spider_, "RebotToCar");
     spider_->CarButton = &toCar->gameObject();
-    rg::Button* toRobot = kit::MakeButton(engine_, "RebotButton", *root_, "Robot", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f});
+    rg::Button* toRobot =
+        Bind(kit::MakeButton(engine_, "RebotButton", *root_, "Robot", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f}), "Car");
     OnClick(toRobot, *spider_, "CarToRobot");
     spider_->RebotButton = &toRobot->gameObject();
   }
@@ -187,6 +207,7 @@ class VehicleFormsBuilder {
     // The robots' rig: the root of whatever carries the main camera.
     for (rg::GameObject* tagged : engine_.FindGameObjectsWithTag("MainCamera")) {
       robotRig_ = &tagged->transform().root().gameObject();
+      robotView_ = &tagged->transform();
       break;
     }
     if (!robotRig_) rg::Log::Error("Vehicle forms: no camera tagged MainCamera to hand over from");
@@ -315,11 +336,17 @@ class VehicleFormsBuilder {
     if (robotRig_) {
       rg::GameObject* aim = engine_.CreateObject("WebAim", &robotRig_->transform());
       aim->transform().SetLocalPosition({0.0f, kWebAimRise, 0.0f});
+      // Level from the start, before its first late step.
+      const auto* follow = robotRig_->GetComponent<FollowCameraPell>();
+      aim->transform().SetLocalEulerAngles({follow ? -follow->Angle : 0.0f, 0.0f, 0.0f});
+      aim->AddComponent<WebSight>();
       spider->mainCam = aim;
     }
+    // The stick walks the climber relative to the view, as it walks the robots.
+    if (auto* input = body->GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = robotView_;
     spider->radius = 0.4f;
     spider->frwDistance = 1.5f;
-    rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f});
+    rg::Button* web = Bind(kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f}), "Web");
     OnClick(web, *spider, "forward");
     // The climber throws its arm with the web, whether or not the web finds a wall.
     if (auto* pose = body->GetComponent<MachinePose>()) {
@@ -340,6 +367,7 @@ class VehicleFormsBuilder {
   rg::Transform* root_ = nullptr;
   TransformationSpider* spider_ = nullptr;
   rg::GameObject* robotRig_ = nullptr;
+  rg::Transform* robotView_ = nullptr;
   rg::GameObject* shell_ = nullptr;
 };
 
