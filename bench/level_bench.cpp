@@ -4,7 +4,8 @@
 //
 //   BM_LevelStart/N      the scene's load and its first frame at level N, with the navigation
 //                        mesh loaded from the data folder's cache (every start after the first);
-//                        "peak MB" is the process's peak resident memory during the start.
+//                        "peak MB" is the process's peak resident memory during the start,
+//                        "start MB" how much of it the start added.
 //   BM_LevelStartCold/N  the same with no cache: the navigation mesh made from the level.
 //   BM_LevelFrame/N      one frame of play (CPU per frame; frames per second is its inverse)
 //                        and its heap allocations, after five seconds of play.
@@ -20,9 +21,11 @@
 #include "bench/allocation_counter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -45,14 +48,22 @@ const std::string& DataFolder() {
   return folder;
 }
 
-// The kernel's peak resident memory of this process, in MB, and its reset to the present use.
-double PeakMegabytes() {
+// The kernel's figures of this process's resident memory, in MB: "VmHWM:" its peak, "VmRSS:"
+// its present use.
+double StatusMegabytes(const char* field) {
   std::ifstream status("/proc/self/status");
+  const size_t length = std::strlen(field);
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + length, nullptr) / 1024.0;
   return 0.0;
 }
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The heap's free pages go back to the kernel first, so that the peak of one start is not the
+// high-water mark of the starts before it; then the peak is reset to the present use.
+double ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return StatusMegabytes("VmRSS:");
+}
 
 std::unique_ptr<Engine> StartLevel(int level, bool cached) {
   auto engine = std::make_unique<Engine>(EngineOptions{.headless = true, .seed = 1});
@@ -69,18 +80,20 @@ void Start(benchmark::State& state, bool cached) {
   const int level = static_cast<int>(state.range(0));
   DataFolder();
   if (cached) StartLevel(level, true);  // the first start makes the mesh and keeps it
-  double peak = 0.0;
+  double peak = 0.0, growth = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    ResetPeak();
+    const double before = ResetPeak();
     state.ResumeTiming();
     std::unique_ptr<Engine> engine = StartLevel(level, cached);
     state.PauseTiming();
-    peak = std::max(peak, PeakMegabytes());
+    peak = std::max(peak, StatusMegabytes("VmHWM:"));
+    growth = std::max(growth, StatusMegabytes("VmHWM:") - before);
     engine.reset();
     state.ResumeTiming();
   }
   state.counters["peak MB"] = peak;
+  state.counters["start MB"] = growth;  // the peak above what the process held before the start
 }
 
 void BM_LevelStart(benchmark::State& state) { Start(state, true); }

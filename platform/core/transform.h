@@ -137,11 +137,22 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !activeInHierarchy_) return out;
-  for (T* own : GetComponents<T>()) out.push_back(own);
-  for (Transform* child : transform_->children())
-    for (T* found : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(found);
+  GetComponentsInChildren(out, includeInactive);
   return out;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  const TypeInfo& type = RegisteredType<T>();
+  // Depth first, each object before its children, straight into the one list.
+  const auto visit = [&out, &type, includeInactive](const auto& self, const GameObject& go) -> void {
+    if (!includeInactive && !go.activeInHierarchy_) return;
+    for (const auto& c : go.components_)
+      if (c->Type().IsA(type)) out.push_back(static_cast<T*>(c.get()));
+    for (Transform* child : go.transform_->children()) self(self, child->gameObject());
+  };
+  visit(visit, *this);
 }
 
 template <class T>

@@ -403,23 +403,29 @@ bool NavMesh::SamplePosition(const Vec3& position, NavMeshHit& hit, float maxDis
 
 std::vector<Vec3> NavMesh::CalculatePath(const Vec3& from, const Vec3& to) {
   std::vector<Vec3> corners;
+  CalculatePath(from, to, corners);
+  return corners;
+}
+
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
+  corners.clear();
   dtNavMeshQuery* query = System().Query();
   dtPolyRef startRef = 0, endRef = 0;
   Vec3 start, end;
-  if (!query || !Nearest(*query, from, startRef, start) || !Nearest(*query, to, endRef, end)) return corners;
+  if (!query || !Nearest(*query, from, startRef, start) || !Nearest(*query, to, endRef, end)) return false;
   const dtQueryFilter filter;
   dtPolyRef path[kMaxPathPolys];
   int pathCount = 0;
   if (dtStatusFailed(query->findPath(startRef, endRef, &start.x, &end.x, &filter, path, &pathCount, kMaxPathPolys)) ||
       pathCount == 0)
-    return corners;
+    return false;
   // A partial path ends at the reachable point nearest the destination.
   if (path[pathCount - 1] != endRef) query->closestPointOnPoly(path[pathCount - 1], &end.x, &end.x, nullptr);
   float straight[kMaxPathPolys * 3];
   int straightCount = 0;
   query->findStraightPath(&start.x, &end.x, path, pathCount, straight, nullptr, nullptr, &straightCount, kMaxPathPolys);
   for (int i = 0; i < straightCount; ++i) corners.emplace_back(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]);
-  return corners;
+  return !corners.empty();
 }
 
 std::vector<Vec3> NavMesh::Triangles() {
@@ -477,7 +483,9 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
 
 void NavMeshAgent::Repath() {
   NavigationSystem& system = engine().System<NavigationSystem>();
-  corners_ = NavMesh::CalculatePath(transform().position(), destination_);
+  // Room for the walks of a level at once, rather than growing a little at each longer one.
+  if (corners_.capacity() < 16) corners_.reserve(16);
+  NavMesh::CalculatePath(transform().position(), destination_, corners_);
   meshVersion_ = system.version();
   if (corners_.empty()) {
     if (!warnedOffMesh_) Log::Warning("NavMeshAgent on " + gameObject().name() + " finds no path: it is not on a navigation mesh");

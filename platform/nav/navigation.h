@@ -45,6 +45,9 @@ bool SamplePosition(const Vec3& position, NavMeshHit& hit, float maxDistance);
 // The corners of the shortest walk from `from` to `to`, both ends included; the walk ends at
 // the reachable point nearest `to` when `to` cannot be reached. Empty when `from` is off the mesh.
 std::vector<Vec3> CalculatePath(const Vec3& from, const Vec3& to);
+// The same into a list the caller keeps, so that an agent that walks anew every frame (a chase)
+// allocates nothing once its list has room; false when there is no walk, `corners` then empty.
+bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners);
 // Triangles of the mesh, three corners each, for drawing and tests.
 std::vector<Vec3> Triangles();
 }  // namespace NavMesh
