@@ -7,6 +7,7 @@
 // Time per frame is measured once the fight has settled (bullets dying as fast as they are
 // fired), frame by frame at 60 frames a second; the counters give the live bullets and the heap
 // allocations per frame. Linear cost shows as time per frame per robot staying flat across N.
+// BM_Barrage is the thousand with every robot firing, for the most bullets at once.
 #include "content/models/model_library.h"
 #include "content/scenes/enemy_content.h"
 #include "game/world/movers.h"
@@ -36,7 +37,7 @@ struct Fight {
 
 int LiveBullets(const Engine& engine) { return static_cast<int>(engine.FindObjectsOfType<MoverBullet>().size()); }
 
-std::unique_ptr<Fight> MakeFight(int robots) {
+std::unique_ptr<Fight> MakeFight(int robots, bool allFire) {
   auto fight = std::make_unique<Fight>();
   Engine& engine = *fight->engine;
   fight->side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(robots))));
@@ -78,17 +79,17 @@ std::unique_ptr<Fight> MakeFight(int robots) {
     design.kind = content::EnemyDesign::Kind::Robot;
     design.spawn.position = at;
     design.route = {at + Vec3(0.0f, 0.0f, 4.0f), at + Vec3(4.0f, 0.0f, 4.0f), at};
-    design.attackRange = i % 2 ? 0.0f : 1.0e5f;  // odd ones only patrol
+    design.attackRange = i % 2 && !allFire ? 0.0f : 1.0e5f;  // odd ones only patrol
     designs.push_back(design);
   }
   content::BuildEnemies(engine, world->transform(), designs, kit);
   return fight;
 }
 
-void BM_Fight(benchmark::State& state) {
+void Play(benchmark::State& state, bool allFire) {
   Log::SetConsole(false);
   const int robots = static_cast<int>(state.range(0));
-  std::unique_ptr<Fight> fight = MakeFight(robots);
+  std::unique_ptr<Fight> fight = MakeFight(robots, allFire);
   Engine& engine = *fight->engine;
   engine.RunSeconds(kSettle, kFrame);
   long long allocations = 0, bullets = 0, frames = 0;
@@ -108,7 +109,11 @@ void BM_Fight(benchmark::State& state) {
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["us/robot"] = benchmark::Counter(robots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_Fight(benchmark::State& state) { Play(state, false); }
+// Every robot firing: the most bullets in the air this fight gives.
+void BM_Barrage(benchmark::State& state) { Play(state, true); }
 BENCHMARK(BM_Fight)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Barrage)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
