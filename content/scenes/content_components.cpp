@@ -1,6 +1,8 @@
 #include "content/scenes/content_components.h"
 
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/orv_game_controller.h"
+#include "game/menus/scene_loading.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
@@ -13,6 +15,7 @@ RG_REGISTER(FinishPoint)
 RG_REGISTER(PanelSwitch, RG_METHOD(Show), RG_METHOD(Hide))
 RG_REGISTER(FadeOverlay)
 RG_REGISTER(ChaseCamera)
+RG_REGISTER(BackKeyExit)
 
 void FinishPoint::OnTriggerEnter(rg::Collider& other) {
   // The body's colliders may sit on its children; the player is the tagged root.
@@ -61,4 +64,17 @@ void ChaseCamera::LateUpdate() {
   self.SetPosition(placed_ ? rg::Lerp(self.position(), wanted, share) : wanted);
   placed_ = true;
   self.LookAt(body.position() + rg::Vec3(0.0f, lookHeight, 0.0f));
+}
+
+void BackKeyExit::Update() {
+  rg::GameObject* panel = ExitPanel.Get();
+  if (!panel || !scene_loading::BackKeyPressed()) return;
+  Orv_GameController* controller = Controller.Get();
+  if (panel->activeSelf()) {
+    panel->SetActive(false);
+    if (controller) controller->ResumeGame();
+  } else {
+    panel->SetActive(true);
+    if (controller) controller->PauseGame();
+  }
 }

@@ -51,3 +51,16 @@ class ChaseCamera : public rg::Component {
   rg::GameObject* Target() const;
   bool placed_ = false;
 };
+
+class Orv_GameController;
+
+// The level's exit panel on the phone's back key: the first press pauses the level and asks
+// whether to leave, the next one closes the question and plays on.
+class BackKeyExit : public rg::Component {
+  RG_COMPONENT(BackKeyExit, rg::Component)
+  rg::Ref<rg::GameObject> ExitPanel;
+  rg::Ref<Orv_GameController> Controller;
+
+ protected:
+  void Update() override;
+};

@@ -11,6 +11,8 @@
 #include "content/scenes/content_components.h"
 #include "content/scenes/enemy_content.h"
 #include "content/scenes/looks.h"
+#include "content/scenes/prop_content.h"
+#include "content/scenes/tutorial_content.h"
 #include "content/scenes/robot_rig.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
@@ -21,6 +23,7 @@
 #include "game/gameplay/typing.h"
 #include "game/menus/orv_store.h"
 #include "game/world/kill_floor.h"
+#include "game/world/targets.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -42,9 +45,6 @@ constexpr float kBoundHeight = 6.0f;
 constexpr float kBoundThickness = 2.0f;
 
 // What the world looks like in the window.
-constexpr rg::Vec4 kGroundColor{0.42f, 0.52f, 0.36f, 1.0f};
-constexpr rg::Vec4 kBuildingColor{0.56f, 0.57f, 0.6f, 1.0f};
-constexpr rg::Vec4 kObstacleColor{0.5f, 0.33f, 0.18f, 1.0f};
 constexpr rg::Vec4 kBoundColor{0.3f, 0.31f, 0.34f, 1.0f};
 constexpr rg::Vec4 kFinishColor{1.0f, 0.85f, 0.1f, 0.45f};  // a see-through beacon
 constexpr rg::Vec4 kItemColor{0.75f, 0.6f, 0.3f, 1.0f};
@@ -205,11 +205,41 @@ class GameplayBuilder {
     ui.LevelCoins = kit::Label(engine_, "LevelCoins", ui.LevelRewardPnl->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
                                {400.0f, 70.0f}, 44);
 
+    // Leaving the level, asked on the back key: leave for the menu, or stay and play on.
     ui.GameExit = kit::Panel(engine_, "GameExit", root, true);
-    kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the game?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);
+    auto* exitSwitch = ui.GameExit->AddComponent<PanelSwitch>();
+    kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the level?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);
+    OnClick(kit::MakeButton(engine_, "LeaveBtn", ui.GameExit->transform(), "Leave", {0.5f, 0.5f}, {-130.0f, -60.0f}), *c_,
+            "MainMenu");
+    rg::Button* stay = kit::MakeButton(engine_, "StayBtn", ui.GameExit->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f});
+    OnClick(stay, *c_, "ResumeGame");
+    OnClick(stay, *exitSwitch, "Hide");
+    auto* backKey = canvas->AddComponent<BackKeyExit>();
+    backKey->ExitPanel = ui.GameExit;
+    backKey->Controller = c_;
+
+    // How to play, from the help button of the heads-up display; the level waits meanwhile.
     ui.HelpScreen = kit::Panel(engine_, "HelpScreen", root, true);
-    kit::Label(engine_, "Title", ui.HelpScreen->transform(), "Reach every beacon; watch the clock.", {0.5f, 0.5f},
-               {0.0f, 0.0f}, {900.0f, 80.0f}, 36);
+    auto* helpSwitch = ui.HelpScreen->AddComponent<PanelSwitch>();
+    kit::Label(engine_, "Title", ui.HelpScreen->transform(), "How to play", {0.5f, 0.5f}, {0.0f, 220.0f}, {900.0f, 70.0f}, 48);
+    rg::Text* help = kit::Label(engine_, "Text", ui.HelpScreen->transform(),
+                                "Walk with the left stick (W A S D), look with the right (the mouse).\n"
+                                "Aim raises the gun; hold Fire to shoot. Stomp shakes the ground and throws "
+                                "what stands near.\n"
+                                "Car folds your robot into a car that drives fast and fires shells.\n"
+                                "The Rocket pack of the store adds homing missiles to aim mode: keep an enemy "
+                                "in the sight until it locks.\n"
+                                "Reach every beacon, destroy what guards them, and watch the clock. Red barrels "
+                                "burst; crates hide supplies; blue pads carry you across.",
+                                {0.5f, 0.5f}, {0.0f, 20.0f}, {1000.0f, 320.0f}, 26);
+    help->alignment = rg::TextAnchor::UpperLeft;
+    rg::Button* closeHelp =
+        kit::MakeButton(engine_, "CloseBtn", ui.HelpScreen->transform(), "Close", {0.5f, 0.5f}, {0.0f, -220.0f});
+    OnClick(closeHelp, *c_, "ResumeGame");
+    OnClick(closeHelp, *helpSwitch, "Hide");
+    rg::Button* helpBtn = kit::MakeButton(engine_, "HelpBtn", root, "?", {0.0f, 1.0f}, {430.0f, -40.0f}, {64.0f, 64.0f});
+    OnClick(helpBtn, *c_, "PauseGame");
+    OnClick(helpBtn, *helpSwitch, "Show");
 
     // The in-house promotion shown on pause and at the outcome.
     rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-170.0f, 90.0f}, {300.0f, 140.0f});
@@ -219,8 +249,32 @@ class GameplayBuilder {
     kit::Label(engine_, "Text", promotion->transform(), "More robot games!", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 140.0f}, 24);
     ui.MyAdvertisement = promotion;
 
+    BuildShield(root);
+
     ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
     kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);
+  }
+
+  // The shield gauge under the health bar: laser beams drain it, it charges back, and a drained
+  // shield breaks on the player. Beneath every panel, as the rest of the heads-up display.
+  void BuildShield(rg::Transform& root) {
+    rg::GameObject* frame = kit::Box(engine_, "ShieldGauge", root, {0.0f, 1.0f}, {170.0f, -160.0f}, {300.0f, 16.0f});
+    frame->transform().SetSiblingIndex(0);
+    frame->SetTag("Slider");
+    auto* back = frame->AddComponent<rg::Image>();
+    back->SetColor(kit::kPanel);
+    back->raycastTarget = false;
+    rg::GameObject* fill = kit::Box(engine_, "Fill", frame->transform(), {0.0f, 0.5f}, {150.0f, 0.0f}, {300.0f, 10.0f});
+    auto* look = fill->AddComponent<rg::Image>();
+    look->SetColor({0.3f, 0.75f, 1.0f, 1.0f});
+    look->raycastTarget = false;
+    auto* gauge = frame->AddComponent<rg::Slider>();
+    gauge->minValue = 0.0f;
+    gauge->maxValue = 100.0f;
+    gauge->fillRect = fill->GetComponent<rg::RectTransform>();
+    gauge->SetInteractable(false);  // a gauge, not a control
+    gauge->SetValue(100.0f);
+    frame->AddComponent<ShieldGauge>();
   }
 
   // The coin store's list, balance and rewarded video; the panel's own buttons open and close it.
@@ -332,15 +386,19 @@ class GameplayBuilder {
     auto* floor = ground->AddComponent<rg::BoxCollider>();
     floor->SetSize({design.groundSize.x, 1.0f, design.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
-    Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    const ThemeLook theme = LookOf(design.theme);
+    Look(*ground, rg::Shape::Box, floor->size(), floor->center(), theme.ground);
+    BuildSky(engine_, *world, theme);
     BuildBounds(w, design.groundSize);
     for (size_t i = 0; i < design.buildings.size(); ++i) {
-      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], kBuildingColor);
+      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], theme.building);
       building->SetTag("Building");
       building->SetLayer(kBuildingLayer);
     }
-    for (size_t i = 0; i < design.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, design.obstacles[i], kObstacleColor);
+    for (size_t i = 0; i < design.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, design.obstacles[i], theme.obstacle);
     if (enemyKit_.bullet) BuildEnemies(engine_, w, design.enemies, enemyKit_);
+    BuildProps(engine_, w, design.props, propKit_);
+    if (design.tutorial && canvas_) BuildTutorial(engine_, *canvas_, w);
 
     for (size_t i = 0; i < design.finishPoints.size(); ++i) {
       Objectives_Info objective;
@@ -386,6 +444,7 @@ class GameplayBuilder {
 
   void BuildLevels() {
     if (rg::GameObject* canvas = engine_.FindByPath("/Canvas")) enemyKit_ = MakeEnemyKit(engine_, canvas->transform());
+    propKit_ = MakePropKit(engine_);
     for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
   }
 
@@ -395,6 +454,7 @@ class GameplayBuilder {
     for (int i = 1; i <= kCharacters; ++i) {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
+      body->AddComponent<DamageController>();  // laser beams drain the shield
       const CharacterBuild& build = kCharacterBuilds[static_cast<size_t>(i - 1)];
       RigWalker(engine_, *body, build.model, build.cadence);
       body->SetActive(false);
@@ -404,6 +464,7 @@ class GameplayBuilder {
     for (int i = 1; i <= kVehicles; ++i) {
       rg::GameObject* car = engine_.CreateObject("PlayerCar" + std::to_string(i));
       car->SetTag("Player");
+      car->AddComponent<DamageController>();
       car->AddComponent<rg::Rigidbody>()->SetMass(900.0f);
       car->AddComponent<rg::BoxCollider>()->SetSize({2.0f, 1.2f, 4.0f});
       if (const ModelDesign* model = engine_.System<ModelLibrary>().Model("car" + std::to_string(i)))
@@ -426,6 +487,7 @@ class GameplayBuilder {
   std::vector<rg::GameObject*> bodies_;
   rg::GameObject* rig_ = nullptr;
   EnemyKit enemyKit_;
+  PropKit propKit_;
 };
 
 }  // namespace

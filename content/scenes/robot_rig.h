@@ -25,6 +25,13 @@ class ActiveRobot : public rg::Component {
   void GroundShootingMode();
   void Stomping();
   void StompHit2();
+  // The missile control: the robot in play fires its rack of homing missiles.
+  void FireMissile();
+
+ protected:
+  // The rack looks where the view looks, and its lock-on display shows only while the
+  // missile control does.
+  void LateUpdate() override;
 
  private:
   PlayerController* InPlay() const;
