@@ -77,8 +77,9 @@ TEST_F(Play, ATimedLevelLostToItsCountdown) {
   EXPECT_EQ(save["Coins"], 0);
 }
 
-// The play command's own session: the robot walks to level 1's beacon on the stick alone.
-TEST_F(Play, TheShippedDemoWalksTheRobotToTheBeacon) {
+// The play command's own session: level 1's lessons learnt on the player's controls alone, and
+// the drive to the beacon that the last lesson arms.
+TEST_F(Play, TheShippedDemoLearnsTheLessonsAndDrivesToTheBeacon) {
   const char* source = std::getenv("RG_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   const auto script = rg::ReadTextFile(std::string(source) + "/content/scripts/level1_demo.txt");
@@ -88,15 +89,16 @@ TEST_F(Play, TheShippedDemoWalksTheRobotToTheBeacon) {
   EXPECT_NE(run.out.find("Level 1 won"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("TaskComplete"), std::string::npos) << "no shortcut";
   const Json dump = Dump();
-  const Json* body = Object(dump, "/PlayerBody1");
-  ASSERT_NE(body, nullptr);
-  EXPECT_GT((*body)["position"][2].get<float>(), 13.0f);
+  const Json* car = Object(dump, "/PlayerCar1");
+  ASSERT_NE(car, nullptr);
+  EXPECT_TRUE((*car)["activeInHierarchy"].get<bool>()) << "the last lesson folded the robot into its car";
+  EXPECT_GT((*car)["position"][2].get<float>(), 13.0f) << "and it drove through the beacon";
   EXPECT_EQ(Save()["Level"], 2);
-  // The demo aimed, fired and stomped on the way: the robot walks again, its rig on its own.
-  EXPECT_NE(run.out.find("script: click /Canvas/RobotControls/StompBtn"), std::string::npos);
-  EXPECT_NE(Object(dump, "/PlayerCamera"), nullptr);
-  EXPECT_TRUE(Shown(dump, "/Canvas/RobotControls/StompBtn"));
-  EXPECT_FALSE(Shown(dump, "/Canvas/RobotControls/FireBtn"));
+  // Every lesson was shown and put away again once done.
+  for (int lesson = 1; lesson <= 5; ++lesson)
+    EXPECT_FALSE(Shown(dump, "/Canvas/TutorialPanel/Lesson" + std::to_string(lesson))) << lesson;
+  EXPECT_FALSE(Shown(dump, "/Canvas/TutorialPanel"));
+  EXPECT_EQ(dump["game"]["Objectives"], 0);
 }
 
 TEST_F(Play, TheSoundToggleIsSavedAndAppliedNextTime) {
