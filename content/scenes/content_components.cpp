@@ -75,6 +75,7 @@ void BackKeyExit::Update() {
     if (controller) controller->ResumeGame();
   } else {
     panel->SetActive(true);
-    if (controller) controller->PauseGame();
+    // The level freezes as for the store; no advert covers the question.
+    if (controller) controller->StorePlay();
   }
 }

@@ -54,7 +54,7 @@ class ChaseCamera : public rg::Component {
 
 class Orv_GameController;
 
-// The level's exit panel on the phone's back key: the first press pauses the level and asks
+// The level's exit panel on the phone's back key: the first press freezes the level and asks
 // whether to leave, the next one closes the question and plays on.
 class BackKeyExit : public rg::Component {
   RG_COMPONENT(BackKeyExit, rg::Component)

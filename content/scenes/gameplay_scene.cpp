@@ -238,7 +238,8 @@ class GameplayBuilder {
     OnClick(closeHelp, *c_, "ResumeGame");
     OnClick(closeHelp, *helpSwitch, "Hide");
     rg::Button* helpBtn = kit::MakeButton(engine_, "HelpBtn", root, "?", {0.0f, 1.0f}, {430.0f, -40.0f}, {64.0f, 64.0f});
-    OnClick(helpBtn, *c_, "PauseGame");
+    // Frozen as for the store, with no advert over the page the player asked for.
+    OnClick(helpBtn, *c_, "StorePlay");
     OnClick(helpBtn, *helpSwitch, "Show");
 
     // The in-house promotion shown on pause and at the outcome.

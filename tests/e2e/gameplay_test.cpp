@@ -162,6 +162,49 @@ TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
   EXPECT_EQ(RunGame({"--replay", File("dump.json")}).exitCode, 2) << "a file that is no recording is refused";
 }
 
+// The level's help button shows how to play while the level waits; on a phone the back key asks
+// whether to leave the level, and staying plays on.
+TEST_F(Play, TheHelpButtonShowsHowToPlayAndTheBackKeyAsksWhetherToLeave) {
+  const std::string back = "key Escape down\nframes 2\nkey Escape up\nframes 2\n";
+  const auto run = PlayLevel(2,
+                             "wait 4.1\n"
+                             "click /Canvas/StartingPanel/SkipBtn\n"
+                             "click /Canvas/HelpBtn\n"
+                             "frames 2\n"
+                             "dump " + File("help.json") + "\n"
+                             "click /Canvas/HelpScreen/CloseBtn\n"
+                             "frames 2\n"
+                             "dump " + File("closed.json") + "\n" + back +
+                             "dump " + File("asked.json") + "\n"
+                             "click /Canvas/GameExit/StayBtn\n"
+                             "frames 2\n"
+                             "dump " + File("stayed.json") + "\n" + back +
+                             "click /Canvas/GameExit/LeaveBtn\n"
+                             "wait 2\n",
+                             {"--platform", "android"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json help = Read("help.json");
+  EXPECT_TRUE(Shown(help, "/Canvas/HelpScreen"));
+  EXPECT_EQ(help["timeScale"], 0.0) << "the level waits while the player reads";
+  EXPECT_NE((*Object(help, "/Canvas/HelpScreen/Text"))["ui"]["text"].get<std::string>().find("Rocket pack"), std::string::npos);
+  const Json closed = Read("closed.json");
+  EXPECT_FALSE(Shown(closed, "/Canvas/HelpScreen"));
+  EXPECT_EQ(closed["timeScale"], 1.0);
+  const Json asked = Read("asked.json");
+  EXPECT_TRUE(Shown(asked, "/Canvas/GameExit"));
+  EXPECT_EQ(asked["timeScale"], 0.0);
+  const Json stayed = Read("stayed.json");
+  EXPECT_FALSE(Shown(stayed, "/Canvas/GameExit"));
+  EXPECT_EQ(stayed["timeScale"], 1.0);
+  EXPECT_EQ(stayed["scene"], "GamePlay");
+  EXPECT_EQ(Dump()["scene"], "LevelSelection") << "left for the map";
+
+  // On the desktop the back key leaves the level alone.
+  const auto desktop = PlayLevel(2, "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\n" + back);
+  ASSERT_EQ(desktop.exitCode, 0) << desktop.err;
+  EXPECT_FALSE(Shown(Dump(), "/Canvas/GameExit"));
+}
+
 TEST_F(Play, TheContentCheckPasses) {
   const auto run = RunGame({"--check-content"});
   EXPECT_EQ(run.exitCode, 0) << run.out;
