@@ -11,6 +11,7 @@
 #include "game/world/effects.h"
 #include "game/world/enemies.h"
 #include "game/world/movers.h"
+#include "game/world/scene_props.h"
 #include "game/world/targets.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animation.h"
@@ -146,6 +147,7 @@ std::vector<rg::Ref<rg::GameObject>> Route(rg::Engine& engine, rg::Transform& le
     point->transform().SetPosition(points[i]);
     Look(*point, rg::Shape::Sphere, rg::Vec3(0.5f), rg::Vec3(0.0f), {1.0f, 0.0f, 0.0f, 1.0f});
     point->AddComponent<Waypoint>();
+    point->AddComponent<Drawgismoz>();  // the designer's red ball; hidden in play with the mesh
     route.emplace_back(point);
   }
   return route;
@@ -222,6 +224,7 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
     mover->Stop = 1.0f;
     mover->AttackRange = design.attackRange;
     enemy->AddComponent<RammingCharge>();
+    enemy->AddComponent<APEBalls>();
     return;
   }
   const bool missiles = design.weapon == EnemyDesign::Weapon::Missiles;
@@ -328,6 +331,7 @@ EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
   smoke->transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
   smoke->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
   art::WreckSmoke(*smoke);
+  kit.wreck->AddComponent<APEffect>();
   auto* fade = kit.wreck->AddComponent<FadeAway>();
   fade->Delay = 8.0f;
   fade->FadeTime = 3.0f;
@@ -366,6 +370,7 @@ EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
   // touches the player, and its payload burns the player's health.
   kit.burn = engine.CreateObject("LaserBurn", &templates->transform());
   kit.burn->SetTag("Beam");
+  kit.burn->AddComponent<APEWisps>();
   kit.burn->AddComponent<rg::SphereCollider>()->SetRadius(0.5f);
   kit.burn->AddComponent<rg::Rigidbody>()->SetIsKinematic(true);
   auto* scorch = kit.burn->AddComponent<Damage>();

@@ -23,6 +23,7 @@
 #include "game/gameplay/typing.h"
 #include "game/menus/orv_store.h"
 #include "game/world/kill_floor.h"
+#include "game/world/scene_props.h"
 #include "game/world/targets.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
@@ -231,10 +232,21 @@ class GameplayBuilder {
                                 "in the sight until it locks.\n"
                                 "Reach every beacon, destroy what guards them, and watch the clock. Red barrels "
                                 "burst; crates hide supplies; blue pads carry you across.",
-                                {0.5f, 0.5f}, {0.0f, 20.0f}, {1000.0f, 320.0f}, 26);
+                                {0.5f, 0.5f}, {0.0f, 60.0f}, {1000.0f, 260.0f}, 26);
     help->alignment = rg::TextAnchor::UpperLeft;
+    // The controls at a glance; the wheel over the chart zooms it for a closer look.
+    rg::GameObject* chart = kit::Box(engine_, "ControlsChart", ui.HelpScreen->transform(), {0.5f, 0.5f}, {0.0f, -130.0f},
+                                     {720.0f, 60.0f});
+    chart->AddComponent<rg::Image>()->SetColor(kit::kPanel);
+    chart->AddComponent<UIZoomImage>();
+    const char* const keys[] = {"Walk", "Aim", "Fire", "Stomp", "Car", "Missile"};
+    for (int k = 0; k < 6; ++k) {
+      rg::Text* key = kit::Label(engine_, keys[k], chart->transform(), keys[k], {0.0f, 0.5f},
+                                 {60.0f + 120.0f * static_cast<float>(k), 0.0f}, {110.0f, 50.0f}, 24);
+      key->raycastTarget = false;
+    }
     rg::Button* closeHelp =
-        kit::MakeButton(engine_, "CloseBtn", ui.HelpScreen->transform(), "Close", {0.5f, 0.5f}, {0.0f, -220.0f});
+        kit::MakeButton(engine_, "CloseBtn", ui.HelpScreen->transform(), "Close", {0.5f, 0.5f}, {0.0f, -240.0f});
     OnClick(closeHelp, *c_, "ResumeGame");
     OnClick(closeHelp, *helpSwitch, "Hide");
     rg::Button* helpBtn = kit::MakeButton(engine_, "HelpBtn", root, "?", {0.0f, 1.0f}, {430.0f, -40.0f}, {64.0f, 64.0f});
@@ -371,8 +383,11 @@ class GameplayBuilder {
                  {"BoundSouth", {0.0f, 0.0f, -z}, alongX},
                  {"BoundEast", {x, 0.0f, 0.0f}, alongZ},
                  {"BoundWest", {-x, 0.0f, 0.0f}, alongZ}};
-    for (const auto& wall : walls)
-      SolidBox(wall.name, w, Box{wall.position, wall.size, 0.0f}, kBoundColor)->SetLayer(rg::Physics::kIgnoreRaycastLayer);
+    for (const auto& wall : walls) {
+      rg::GameObject* bound = SolidBox(wall.name, w, Box{wall.position, wall.size, 0.0f}, kBoundColor);
+      bound->SetLayer(rg::Physics::kIgnoreRaycastLayer);
+      bound->AddComponent<APEWalls>();
+    }
   }
 
   void BuildLevel(int number, const LevelDesign& design) {
@@ -390,6 +405,7 @@ class GameplayBuilder {
     const ThemeLook theme = LookOf(design.theme);
     Look(*ground, rg::Shape::Box, floor->size(), floor->center(), theme.ground);
     BuildSky(engine_, *world, theme);
+    MarkAmbience(*world, design.theme);
     BuildBounds(w, design.groundSize);
     for (size_t i = 0; i < design.buildings.size(); ++i) {
       rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], theme.building);
@@ -421,6 +437,7 @@ class GameplayBuilder {
       Look(*object, rg::Shape::Box, rg::Vec3(1.0f), rg::Vec3(0.0f), kItemColor);
       object->AddComponent<rg::Rigidbody>()->SetMass(20.0f);
       rg::GameObject* marker = engine_.CreateObject(item.name + "Spawn", &w);
+      marker->AddComponent<ObjectSpawner>();
       Place(marker->transform(), item.spawn.position, item.spawn.yaw);
       level.Items.push_back({object, &marker->transform()});
     }

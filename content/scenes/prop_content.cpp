@@ -60,6 +60,7 @@ void Fan(rg::Engine& engine, rg::Transform& level, const PropDesign& design, con
     blade->transform().SetLocalEulerAngles({0.0f, 0.0f, 120.0f * static_cast<float>(b)});
     Look(*blade, rg::Shape::Box, {0.35f, 2.4f, 0.08f}, {0.0f, 1.2f, 0.0f}, kBladeColor);
   }
+  hub->AddComponent<APESwirls>();
   auto* spin = hub->AddComponent<ObjectRotator>();
   spin->RotateAxis = Axis::Z;
   spin->RotarSpeed = 220.0f;
@@ -83,6 +84,7 @@ void Radar(rg::Engine& engine, rg::Transform& level, const PropDesign& design, c
 void Barrel(rg::Engine& engine, rg::Transform& level, const PropDesign& design, const std::string& name, const PropKit& kit) {
   rg::GameObject* barrel = Solid(engine, name, level, design.spawn, {0.9f, 1.3f, 0.9f}, rg::Shape::Cylinder, kBarrelColor);
   barrel->SetTag("Barrel");
+  barrel->AddComponent<APESources>();
   auto* hp = barrel->AddComponent<DamageManager>();
   hp->HP = kBarrelHP;
   hp->HitSound = {art::BulletImpact()};
@@ -107,13 +109,24 @@ rg::GameObject* SupplyBox(rg::Engine& engine, const std::string& name, rg::Trans
   trigger->SetIsTrigger(true);
   Look(*supply, rg::Shape::Box, rg::Vec3(0.6f), {0.0f, 0.5f, 0.0f}, kSupplyColor);
   supply->AddComponent<SupplyPickup>();
+  supply->AddComponent<APEAura>();
   return supply;
 }
 
 // A pad: whatever steps on it goes to the pad whose id is its target. A pad that sends nowhere
 // is where the others arrive.
 void Teleport(rg::Engine& engine, rg::Transform& level, const PropDesign& design, const std::string& name) {
-  rg::GameObject* pad = engine.CreateObject(name, &level);
+  // The level's pads stand together under one root, which keeps a list of where they are.
+  rg::Transform* root = level.Find("Teleports");
+  if (!root) {
+    rg::GameObject* group = engine.CreateObject("Teleports", &level);
+    group->AddComponent<APETeleportRoot>();
+    group->AddComponent<ArrayListTest>()->MyObject = group;
+    root = &group->transform();
+  }
+  rg::GameObject* pad = engine.CreateObject(name, root);
+  pad->AddComponent<APEComponent>()->ID = design.id;
+  pad->AddComponent<APEGates>();
   Place(pad->transform(), design.spawn);
   pad->SetTag("TeleportObj");
   auto* trigger = pad->AddComponent<rg::BoxCollider>();
@@ -216,6 +229,30 @@ ThemeLook LookOf(const std::string& theme) {
   if (theme == "fortress")
     return {{0.3f, 0.3f, 0.28f, 1.0f}, {0.38f, 0.38f, 0.42f, 1.0f}, {0.28f, 0.22f, 0.2f, 1.0f}, {0.35f, 0.3f, 0.4f, 1.0f}};
   return {{0.42f, 0.52f, 0.36f, 1.0f}, {0.56f, 0.57f, 0.6f, 1.0f}, {0.5f, 0.33f, 0.18f, 1.0f}, {0.45f, 0.62f, 0.82f, 1.0f}};
+}
+
+void MarkAmbience(rg::GameObject& level, const std::string& theme) {
+  // What the theme's air holds, marked on the level's root for the effects to come: rain over
+  // the docks, leaves and birds in the city, dust in the yards, sand in the desert, snow and
+  // polar lights over the fortress.
+  if (theme == "docks") {
+    level.AddComponent<APERain>();
+    level.AddComponent<APERiver>();
+    level.AddComponent<APEWaterfall>();
+  } else if (theme == "yard") {
+    level.AddComponent<APEDusts>();
+    level.AddComponent<APEFlies>();
+  } else if (theme == "desert") {
+    level.AddComponent<APESandShtorm>();
+    level.AddComponent<APEAnts>();
+  } else if (theme == "fortress") {
+    level.AddComponent<APESnow>();
+    level.AddComponent<APEPolarLights>();
+  } else {
+    level.AddComponent<APELeaves>();
+    level.AddComponent<APEBirds>();
+    level.AddComponent<APEButterflies>();
+  }
 }
 
 void BuildSky(rg::Engine& engine, rg::GameObject& level, const ThemeLook& look) {

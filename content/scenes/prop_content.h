@@ -36,6 +36,9 @@ struct ThemeLook {
 };
 ThemeLook LookOf(const std::string& theme);
 
+// Marks what the theme's air holds (rain, dust, sand, snow...) on the level's root.
+void MarkAmbience(rg::GameObject& level, const std::string& theme);
+
 // The level's sky, with its rotation, on the level's root: the sky is the played level's.
 void BuildSky(rg::Engine& engine, rg::GameObject& level, const ThemeLook& look);
 

@@ -13,6 +13,7 @@
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/movers.h"
+#include "game/world/scene_props.h"
 #include "game/world/weapons.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -142,6 +143,7 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
   rg::GameObject* mark = kit::Box(engine, "LockMark", group, {0.0f, 0.0f}, {0.0f, 0.0f}, {56.0f, 56.0f});
   c.lockMark = mark->AddComponent<rg::Image>();
   c.lockMark->raycastTarget = false;
+  mark->AddComponent<APECursor>();
   mark->SetActive(false);
   c.lockDistance = kit::Label(engine, "LockDistance", group, "", {0.0f, 0.0f}, {0.0f, 0.0f}, {120.0f, 30.0f}, 22);
   c.lockDistance->raycastTarget = false;

@@ -9,6 +9,7 @@
 #include "game/world/damage.h"
 #include "game/world/targets.h"
 #include "game/world/weapons.h"
+#include "platform/input/input_system.h"
 #include "platform/io/settings.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -222,8 +223,8 @@ TEST(LevelSystems, ABrokenCrateLeavesASupplyThatMendsThePlayer) {
 TEST(LevelSystems, ATeleportPadCarriesThePlayerToItsPartner) {
   Level world(6);
   Engine& engine = world.engine();
-  GameObject* from = engine.Find("/Level6/Teleport8");
-  GameObject* to = engine.Find("/Level6/Teleport9");
+  GameObject* from = engine.Find("/Level6/Teleports/Teleport8");
+  GameObject* to = engine.Find("/Level6/Teleports/Teleport9");
   ASSERT_TRUE(from && to);
   world.Put(from->transform().position() + Vec3(0, 0.1f, 0), to->transform().position());
   world.Frames(5);
@@ -291,6 +292,29 @@ TEST(LevelSystems, TheRobotsMissileLocksOnAndHomesOnTheEnemyInView) {
   world.Seconds(2.0);
   EXPECT_EQ(hp->HP, before - Damage::kExplosionApplyDamage) << "one missile, one blast";
   Settings::DeleteKey("bazokaActivated");
+}
+
+// The help page's chart of the controls zooms with the wheel turned over it, never below its
+// own size.
+TEST(LevelSystems, TheHelpPagesChartZoomsWithTheWheel) {
+  Level world(2);
+  Engine& engine = world.engine();
+  engine.FindByPath("/Canvas/StartingPanel")->SetActive(false);
+  engine.FindByPath("/Canvas/HelpBtn")->GetComponent<Button>()->onClick.Invoke();
+  world.Frames(2);
+  GameObject* chart = engine.FindByPath("/Canvas/HelpScreen/ControlsChart");
+  ASSERT_TRUE(chart && chart->activeInHierarchy());
+  // Where a player sees it: the centre of its rectangle on the screen.
+  const std::optional<Vec2> centre = engine.System<UISystem>().ScreenCenter(*chart);
+  ASSERT_TRUE(centre);
+  InputSystem& input = engine.System<InputSystem>();
+  input.Queue(InputEvent::Pointer(*centre));
+  input.Queue(InputEvent::Wheel(3.0f));
+  world.Frames(2);
+  EXPECT_NEAR(chart->transform().localScale().x, 1.3f, 0.01f);
+  input.Queue(InputEvent::Wheel(-10.0f));
+  world.Frames(2);
+  EXPECT_EQ(chart->transform().localScale().x, 1.0f);
 }
 
 }  // namespace
