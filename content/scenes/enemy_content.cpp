@@ -412,6 +412,8 @@ void PlayerBeacon::Update() {
 }
 
 void LaserTurret::Update() {
+  // A destroyed turret stands until it is cleared away, and fires no more.
+  if (const CollisionController* self = GetComponent<CollisionController>(); self && self->HP <= 0) return;
   const rg::GameObject* player = engine().FindWithTag("Player");
   rg::Transform* muzzle = Muzzle.Get();
   if (!player || !muzzle) return;

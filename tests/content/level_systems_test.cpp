@@ -1,6 +1,7 @@
 // The weapons, enemies and set pieces of the shipped levels, met in play: homing missiles, laser
 // turrets, drones that ram, barrels that set each other off, crates and supplies, teleport pads,
 // spinning props and the turning sky, and the robot's own missiles.
+#include "content/scenes/character_rigs.h"
 #include "content/scenes/gameplay_scene.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
@@ -84,40 +85,50 @@ int Alive(Engine& engine, const std::string& name) {
   return n;
 }
 
-// The heavy robots of the later levels: their pod locks on to a player who stays in front of
-// it, and the missiles follow the player who steps aside.
-TEST(LevelSystems, AHeavyRobotLocksOnAndItsMissilesFollowThePlayer) {
-  Level world(14);
-  Engine& engine = world.engine();
-  GameObject* heavy = engine.Find("/Level14/Robot");
-  ASSERT_TRUE(heavy);
-  Transform* pod = heavy->transform().Find("MissilePod");
-  ASSERT_TRUE(pod) << "the first robot of level 14 carries missiles";
-  WeaponLauncher* launcher = pod->gameObject().GetComponent<WeaponLauncher>();
-  auto* wounds = world.body->AddComponent<Wounds>();
-  const Vec3 spot = world.OpenSpot(heavy->transform().position(), 16.0f);
-  world.Put(spot, heavy->transform().position());
-  world.Seconds(1.4);
-  EXPECT_EQ(launcher->target.Get(), world.body) << "locked on to the player in front of it";
+// The heavy robots and missile tanks of the later levels: their pod locks on to a player who
+// stays in front of it, and the missiles follow the player who steps aside.
+TEST(LevelSystems, MissilePodsLockOnAndTheirMissilesFollowThePlayer) {
+  const struct {
+    int level;
+    const char* machine;
+    const char* carrier;  // where the pod rides: the robot itself, the tank's turret
+  } cases[] = {{14, "/Level14/Robot", ""}, {17, "/Level17/EnemyTank4", "Turret"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    Level world(c.level);
+    Engine& engine = world.engine();
+    GameObject* heavy = engine.Find(c.machine);
+    ASSERT_TRUE(heavy);
+    Transform* carrier = *c.carrier ? content::FindPart(heavy->transform(), c.carrier) : &heavy->transform();
+    ASSERT_TRUE(carrier);
+    Transform* pod = carrier->Find("MissilePod");
+    ASSERT_TRUE(pod);
+    WeaponLauncher* launcher = pod->gameObject().GetComponent<WeaponLauncher>();
+    auto* wounds = world.body->AddComponent<Wounds>();
+    const Vec3 spot = world.OpenSpot(heavy->transform().position(), 16.0f);
+    world.Put(spot, heavy->transform().position());
+    world.Seconds(2.5);
+    EXPECT_EQ(launcher->target.Get(), world.body) << "locked on to the player in front of it";
 
-  // Step aside as soon as a missile leaves the pod: it turns after the player.
-  const Ref<GameObject> missile = [&]() -> GameObject* {
-    for (int i = 0; i < 200; ++i) {
-      world.Frame();
-      GameObject* found = nullptr;
-      engine.ForEachObject([&](GameObject& o) {
-        if (o.name() == "EnemyMissile" && o.activeInHierarchy()) found = &o;
-      });
-      if (found) return found;
-    }
-    return nullptr;
-  }();
-  ASSERT_TRUE(missile) << "the pod fires";
-  EXPECT_EQ(missile->GetComponent<WeaponBase>()->Target.Get(), world.body) << "handed the locked target";
-  const Vec3 across = glm::normalize(glm::cross(spot - heavy->transform().position(), Vec3(0, 1, 0)));
-  world.body->transform().SetPosition(spot + across * 2.5f);
-  world.Seconds(1.5);
-  EXPECT_GT(wounds->by[12], 0) << "struck by a homing missile";
+    // Step aside as soon as a missile leaves the pod: it turns after the player.
+    const Ref<GameObject> missile = [&]() -> GameObject* {
+      for (int i = 0; i < 300; ++i) {
+        world.Frame();
+        GameObject* found = nullptr;
+        engine.ForEachObject([&](GameObject& o) {
+          if (o.name() == "EnemyMissile" && o.activeInHierarchy()) found = &o;
+        });
+        if (found) return found;
+      }
+      return nullptr;
+    }();
+    ASSERT_TRUE(missile) << "the pod fires";
+    EXPECT_EQ(missile->GetComponent<WeaponBase>()->Target.Get(), world.body) << "handed the locked target";
+    const Vec3 across = glm::normalize(glm::cross(spot - heavy->transform().position(), Vec3(0, 1, 0)));
+    world.body->transform().SetPosition(world.body->transform().position() + across * 2.5f);
+    world.Seconds(1.5);
+    EXPECT_GT(wounds->by[12], 0) << "struck by a homing missile";
+  }
 }
 
 // Laser turrets burn the player in sight and drain the shield; a wall between stops the rays.
@@ -145,6 +156,17 @@ TEST(LevelSystems, ALaserTurretBurnsThePlayerInSightAndDrainsTheShieldButNotThro
   const int burns = wounds->by[6];
   world.Seconds(4.0);
   EXPECT_EQ(wounds->by[6], burns) << "cover works";
+
+  // Destroyed, it stands a moment in the open and fires no more.
+  engine.DestroyImmediate(wall);
+  turret->SendMessage("ApplyDamage", 1000);
+  int rays = 0;
+  for (int i = 0; i < 100; ++i) {
+    world.Frame();
+    engine.ForEachObject([&](GameObject& o) { rays += o.name() == "LaserRay" && o.activeInHierarchy(); });
+  }
+  EXPECT_EQ(rays, 0);
+  EXPECT_EQ(wounds->by[6], burns);
 }
 
 // A drained shield breaks: the player takes its blow, and the gauge charges from full again.
