@@ -2,6 +2,7 @@
 // turrets, drones that ram, barrels that set each other off, crates and supplies, teleport pads,
 // spinning props and the turning sky, and the robot's own missiles.
 #include "content/scenes/character_rigs.h"
+#include "content/levels/level_catalog.h"
 #include "content/scenes/gameplay_scene.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
@@ -12,6 +13,7 @@
 #include "game/world/weapons.h"
 #include "platform/input/input_system.h"
 #include "platform/io/settings.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -83,6 +85,58 @@ int Alive(Engine& engine, const std::string& name) {
   int n = 0;
   engine.ForEachObject([&](GameObject& o) { n += o.name() == name && o.activeInHierarchy(); });
   return n;
+}
+
+// Every route point of the shipped levels lies on the walkable ground and can be reached from
+// its enemy's post, and every beacon from the spawn point: a cover spot behind a building is no
+// use to a robot that cannot walk there.
+TEST(LevelSystems, EveryRoutePointAndBeaconCanBeWalkedTo) {
+  std::string error;
+  const auto catalog = content::LoadCatalog(content::DefaultCatalogPath(), error);
+  ASSERT_TRUE(catalog) << error;
+  for (int n = 1; n <= static_cast<int>(catalog->levels.size()); ++n) {
+    const content::LevelDesign& design = catalog->levels[static_cast<size_t>(n) - 1];
+    Level world(n);
+    auto reaches = [](const Vec3& from, const Vec3& to) {
+      const std::vector<Vec3> path = NavMesh::CalculatePath(from, to);
+      return !path.empty() && glm::distance(Vec2(path.back().x, path.back().z), Vec2(to.x, to.z)) < 1.5f;
+    };
+    for (size_t e = 0; e < design.enemies.size(); ++e)
+      for (const Vec3& point : design.enemies[e].route)
+        EXPECT_TRUE(reaches(design.enemies[e].spawn.position, point))
+            << design.name << ": enemy " << e + 1 << " cannot walk to " << point.x << ", " << point.z;
+    for (const auto& beacon : design.finishPoints) {
+      if (!beacon) continue;
+      EXPECT_TRUE(reaches(design.spawn.position, beacon->position - Vec3(0, beacon->position.y, 0)))
+          << design.name << ": no way to the beacon at " << beacon->position.x << ", " << beacon->position.z;
+    }
+  }
+}
+
+// From level 10 on, a robot's route ends behind a building as seen from where the player
+// starts: it rests in cover at the end of its round, out of the player's first sight.
+TEST(LevelSystems, TheLaterLevelsRobotsRestInCover) {
+  std::string error;
+  const auto catalog = content::LoadCatalog(content::DefaultCatalogPath(), error);
+  ASSERT_TRUE(catalog) << error;
+  int covered = 0;
+  for (int n = 10; n <= static_cast<int>(catalog->levels.size()); ++n) {
+    if (n == 13) continue;  // the airfield's gunner stands in the open
+    const content::LevelDesign& design = catalog->levels[static_cast<size_t>(n) - 1];
+    Level world(n);
+    for (const content::EnemyDesign& enemy : design.enemies) {
+      if (enemy.kind != content::EnemyDesign::Kind::Robot) continue;
+      const Vec3 eye = design.spawn.position + Vec3(0, 1.5f, 0);
+      const Vec3 rest = enemy.route.back() + Vec3(0, 1.5f, 0);
+      RaycastHit hit;
+      const bool hidden = Physics::Raycast(eye, glm::normalize(rest - eye), hit, glm::distance(eye, rest) - 1.0f,
+                                           Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+      EXPECT_TRUE(hidden) << design.name << ": the robot at " << enemy.spawn.position.x << ", "
+                          << enemy.spawn.position.z << " rests in the open";
+      covered += hidden;
+    }
+  }
+  EXPECT_GT(covered, 10);
 }
 
 // The heavy robots and missile tanks of the later levels: their pod locks on to a player who
