@@ -8,10 +8,12 @@
 #include "game/characters/player_health.h"
 #include "game/gameplay/game_manager.h"
 #include "game/persistence/save_data.h"
+#include "game/gameplay/typing.h"
 #include "game/world/damage.h"
 #include "game/world/targets.h"
 #include "game/world/weapons.h"
 #include "platform/input/input_system.h"
+#include "platform/input/virtual_input.h"
 #include "platform/io/settings.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
@@ -85,6 +87,35 @@ int Alive(Engine& engine, const std::string& name) {
   int n = 0;
   engine.ForEachObject([&](GameObject& o) { n += o.name() == name && o.activeInHierarchy(); });
   return n;
+}
+
+// Level 1's lessons are typed out one at a time, and each waits for its own step: aiming while
+// the walking lesson is shown teaches nothing yet.
+TEST(LevelSystems, TheFirstLevelsLessonsAreTypedAndWaitForTheirStep) {
+  Level world(1);
+  Engine& engine = world.engine();
+  engine.FindByPath("/Canvas/StartingPanel/SkipBtn")->GetComponent<Button>()->onClick.Invoke();
+  GameObject* lesson1 = engine.FindByPath("/Canvas/TutorialPanel/Lesson1");
+  GameObject* lesson2 = engine.FindByPath("/Canvas/TutorialPanel/Lesson2");
+  ASSERT_TRUE(lesson1 && lesson2);
+  EXPECT_TRUE(lesson1->activeInHierarchy());
+  const Text* text = lesson1->GetComponent<Text>();
+  const std::string full = lesson1->GetComponent<TypeWriterEffect>()->fullText;
+  EXPECT_LT(text->text().size(), full.size()) << "typed, not shown at once";
+  world.Seconds(3.0);
+  EXPECT_EQ(text->text(), full);
+
+  engine.FindByPath("/Canvas/RobotControls/FireModeBtn")->GetComponent<Button>()->onClick.Invoke();
+  world.Seconds(1.0);
+  EXPECT_TRUE(lesson1->activeInHierarchy()) << "the walk is still to do";
+  engine.FindByPath("/Canvas/RobotControls/FireModeBtn")->GetComponent<Button>()->onClick.Invoke();
+  VirtualInput::SetAxis("Vertical", 1.0f);
+  world.Seconds(2.0);
+  VirtualInput::SetAxis("Vertical", 0.0f);
+  EXPECT_FALSE(lesson1->activeInHierarchy());
+  world.Seconds(3.5);
+  EXPECT_TRUE(lesson2->activeInHierarchy()) << "the next lesson after a pause";
+  EXPECT_EQ(GameManager::Instance().Objectives, 2) << "the lessons' objective is done only after the last";
 }
 
 // Every route point of the shipped levels lies on the walkable ground and can be reached from
