@@ -69,6 +69,8 @@ void ChaseCamera::LateUpdate() {
 void BackKeyExit::Update() {
   rg::GameObject* panel = ExitPanel.Get();
   if (!panel || !scene_loading::BackKeyPressed()) return;
+  for (const rg::Ref<rg::GameObject>& other : Blockers)
+    if (const rg::GameObject* shown = other.Get(); shown && shown->activeInHierarchy()) return;
   Orv_GameController* controller = Controller.Get();
   if (panel->activeSelf()) {
     panel->SetActive(false);

@@ -4,6 +4,8 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
+#include <vector>
+
 // A level's finish point: when the player's body enters its trigger, the current objective is
 // reported done. The controller enables the trigger only while its objective is current.
 class FinishPoint : public rg::Component {
@@ -55,11 +57,14 @@ class ChaseCamera : public rg::Component {
 class Orv_GameController;
 
 // The level's exit panel on the phone's back key: the first press freezes the level and asks
-// whether to leave, the next one closes the question and plays on.
+// whether to leave, the next one closes the question and plays on. While another panel is up
+// (the briefing, the pause menu, the store, the help page, an outcome) the key leaves it to that
+// panel: staying would otherwise resume a level that panel froze, behind it.
 class BackKeyExit : public rg::Component {
   RG_COMPONENT(BackKeyExit, rg::Component)
   rg::Ref<rg::GameObject> ExitPanel;
   rg::Ref<Orv_GameController> Controller;
+  std::vector<rg::Ref<rg::GameObject>> Blockers;
 
  protected:
   void Update() override;

@@ -253,6 +253,8 @@ class GameplayBuilder {
     // Frozen as for the store, with no advert over the page the player asked for.
     OnClick(helpBtn, *c_, "StorePlay");
     OnClick(helpBtn, *helpSwitch, "Show");
+    // Beneath the briefing, like the pause and store buttons: the briefing's own buttons close it.
+    helpBtn->transform().SetSiblingIndex(starting->transform().GetSiblingIndex());
 
     // The in-house promotion shown on pause and at the outcome.
     rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-170.0f, 90.0f}, {300.0f, 140.0f});
@@ -266,6 +268,8 @@ class GameplayBuilder {
 
     ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
     kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);
+    backKey->Blockers = {starting,         pauseMenu,        storePanel,      ui.HelpScreen,
+                         ui.LevelComplete, ui.FinalComplete, ui.LevelFailed, ui.LoadingScreen};
   }
 
   // The shield gauge under the health bar: laser beams drain it, it charges back, and a drained

@@ -167,7 +167,8 @@ TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
 TEST_F(Play, TheHelpButtonShowsHowToPlayAndTheBackKeyAsksWhetherToLeave) {
   const std::string back = "key Escape down\nframes 2\nkey Escape up\nframes 2\n";
   const auto run = PlayLevel(2,
-                             "wait 4.1\n"
+                             "wait 4.1\n" + back +
+                             "dump " + File("briefing.json") + "\n"
                              "click /Canvas/StartingPanel/SkipBtn\n"
                              "click /Canvas/HelpBtn\n"
                              "frames 2\n"
@@ -183,6 +184,8 @@ TEST_F(Play, TheHelpButtonShowsHowToPlayAndTheBackKeyAsksWhetherToLeave) {
                              "wait 2\n",
                              {"--platform", "android"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  // During the briefing the key is the briefing's: no question over it.
+  EXPECT_FALSE(Shown(Read("briefing.json"), "/Canvas/GameExit"));
   const Json help = Read("help.json");
   EXPECT_TRUE(Shown(help, "/Canvas/HelpScreen"));
   EXPECT_EQ(help["timeScale"], 0.0) << "the level waits while the player reads";
@@ -198,6 +201,19 @@ TEST_F(Play, TheHelpButtonShowsHowToPlayAndTheBackKeyAsksWhetherToLeave) {
   EXPECT_EQ(stayed["timeScale"], 1.0);
   EXPECT_EQ(stayed["scene"], "GamePlay");
   EXPECT_EQ(Dump()["scene"], "LevelSelection") << "left for the map";
+
+  // Over the pause menu the key asks nothing: staying would set the level running behind it.
+  const auto paused = PlayLevel(2, "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nclick /Canvas/PauseBtn\n" + back,
+                                {"--platform", "android"});
+  ASSERT_EQ(paused.exitCode, 0) << paused.err;
+  EXPECT_TRUE(Shown(Dump(), "/Canvas/PauseMenu"));
+  EXPECT_FALSE(Shown(Dump(), "/Canvas/GameExit"));
+  EXPECT_EQ(Dump()["timeScale"], 0.0);
+
+  // The help button lies under the briefing, as the pause and store buttons do.
+  const auto early = PlayLevel(2, "frames 2\nclick /Canvas/HelpBtn\n");
+  EXPECT_NE(early.exitCode, 0);
+  EXPECT_NE(early.err.find("/Canvas/HelpBtn is covered by /Canvas/StartingPanel"), std::string::npos) << early.err;
 
   // On the desktop the back key leaves the level alone.
   const auto desktop = PlayLevel(2, "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\n" + back);
