@@ -249,7 +249,7 @@ class GameplayBuilder {
         kit::MakeButton(engine_, "CloseBtn", ui.HelpScreen->transform(), "Close", {0.5f, 0.5f}, {0.0f, -240.0f});
     OnClick(closeHelp, *c_, "ResumeGame");
     OnClick(closeHelp, *helpSwitch, "Hide");
-    rg::Button* helpBtn = kit::MakeButton(engine_, "HelpBtn", root, "?", {0.0f, 1.0f}, {430.0f, -40.0f}, {64.0f, 64.0f});
+    rg::Button* helpBtn = kit::MakeButton(engine_, "HelpBtn", root, "?", {0.0f, 1.0f}, {500.0f, -40.0f}, {56.0f, 64.0f});
     // Frozen as for the store, with no advert over the page the player asked for.
     OnClick(helpBtn, *c_, "StorePlay");
     OnClick(helpBtn, *helpSwitch, "Show");
@@ -281,14 +281,18 @@ class GameplayBuilder {
     auto* back = frame->AddComponent<rg::Image>();
     back->SetColor(kit::kPanel);
     back->raycastTarget = false;
-    rg::GameObject* fill = kit::Box(engine_, "Fill", frame->transform(), {0.0f, 0.5f}, {150.0f, 0.0f}, {300.0f, 10.0f});
+    // The fill stretches over the frame, inset a little; the slider moves its right edge.
+    rg::GameObject* fill = engine_.CreateObject("Fill", &frame->transform());
+    auto* fillRect = fill->AddComponent<rg::RectTransform>();
+    fillRect->Stretch();
+    fillRect->sizeDelta = {-4.0f, -6.0f};
     auto* look = fill->AddComponent<rg::Image>();
     look->SetColor({0.3f, 0.75f, 1.0f, 1.0f});
     look->raycastTarget = false;
     auto* gauge = frame->AddComponent<rg::Slider>();
     gauge->minValue = 0.0f;
     gauge->maxValue = 100.0f;
-    gauge->fillRect = fill->GetComponent<rg::RectTransform>();
+    gauge->fillRect = fillRect;
     gauge->SetInteractable(false);  // a gauge, not a control
     gauge->SetValue(100.0f);
     frame->AddComponent<ShieldGauge>();
