@@ -212,8 +212,8 @@ double Brightness(const Picture& p, int x1, int y1, int x2, int y2) {
   return sum / ((x2 - x1 + 1) * (y2 - y1 + 1));
 }
 
-// Level 1 starts the first robot (orange armour) facing +z on open ground, the camera behind and
-// above it; the sun shines from above, a little from the right and from behind the camera, so
+// Level 1 (the docks) starts the first robot (orange armour) facing +z on open ground, the
+// camera behind and above it; the sun shines from above, a little from the right and from behind the camera, so
 // the robot's shadow falls to its left and away from the camera.
 TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
   const std::string script = File("skip.txt");
@@ -225,15 +225,16 @@ TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
   const Picture p = Load(File("robot.png"));
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);
-  // It covers the middle of the screen, torso and legs: pixels there are neither the ground's
-  // green nor the sky's blue, as they are a little to the side.
+  // It covers the middle of the screen, torso and legs: pixels there are neither the docks'
+  // blue-grey ground (lit or shaded) nor the sky's blue, as they are a little to the side. The
+  // robot's armour is orange and its joints near black, both far warmer than either.
   const auto robotPixels = [&](int x1, int x2) {
     int robot = 0, total = 0;
     for (int y = 280; y <= 440; y += 2)
       for (int x = x1; x <= x2; x += 2, ++total) {
         const unsigned char* c = p.At(x, y);
-        const bool ground = c[1] > c[0] + 8 && c[1] >= c[2], sky = c[2] > c[0] + 30 && c[2] > c[1];
-        robot += !ground && !sky;
+        const bool groundOrSky = c[2] >= c[0] + 12;
+        robot += !groundOrSky;
       }
     return static_cast<double>(robot) / total;
   };
@@ -242,9 +243,9 @@ TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
   // Beside its feet the ground is shaded on the shadow's side and sunlit on the other.
   const double shadowSide = Brightness(p, 510, 425, 580, 450), sunSide = Brightness(p, 700, 425, 770, 450);
   EXPECT_LT(shadowSide, sunSide * 0.8) << "shadow side " << shadowSide << ", sunlit side " << sunSide;
-  // Both are the ground's green, not the robot's parts.
-  EXPECT_GT(p.At(740, 440)[1], p.At(740, 440)[0]);
-  EXPECT_GT(p.At(540, 440)[1], p.At(540, 440)[0]);
+  // Both are the ground's blue-grey, not the robot's parts.
+  EXPECT_GT(p.At(740, 440)[2], p.At(740, 440)[0] + 12);
+  EXPECT_GT(p.At(540, 440)[2], p.At(540, 440)[0] + 12);
 }
 
 TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
