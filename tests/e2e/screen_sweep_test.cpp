@@ -53,6 +53,13 @@ const std::vector<State>& States() {
       // Level 2, where the aim first falls on a wall that the shot's sparks can show on.
       {"Aiming", "GamePlay", {"--scene", "GamePlay", "--level", "2"},
        kPlaying + "click /Canvas/RobotControls/FireModeBtn\n"},
+      {"AimingRockets", "GamePlay", {"--scene", "GamePlay", "--level", "2"}, [] {
+         // Three videos pay for the store's rocket pack, which adds the missile control to aim mode.
+         std::string script = kPlaying + "click /Canvas/StoreBtn\nwait 1\n";
+         for (int i = 0; i < 3; ++i) script += "click /Canvas/StorePanel/VideoBtn\nwait 7\n";
+         return script + "click /Canvas/StorePanel/RocketPack\nclick /Canvas/StorePanel/CloseBtn\nframes 2\n"
+                         "click /Canvas/RobotControls/FireModeBtn\nframes 2\n";
+       }()},
       {"Driving", "GamePlay", {"--scene", "GamePlay", "--level", "1"},
        kPlaying + "click /Canvas/VehicleHud/CarButton\nwait 3\n"},
       {"Paused", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, kPlaying + "click /Canvas/PauseBtn\n"},
@@ -160,6 +167,7 @@ const std::vector<Press>& Presses() {
       {"Playing", "click /Canvas/HelpBtn", {{C::Shows, "/Canvas/HelpScreen"}}},
       {"LevelHelp", "click /Canvas/HelpScreen/CloseBtn", {{C::Hides, "/Canvas/HelpScreen"}}},
       {"Aiming", "click /Canvas/RobotControls/FireBtn", {{C::Moves, "/PlayerBody1ImpactSparks"}}, "wait 0.5\n"},
+      {"AimingRockets", "click /Canvas/RobotControls/MissileBtn", {{C::Appears, "/PlayerRocket[1]"}}, "frames 3\n"},
       {"Driving", "click /Canvas/VehicleHud/CarControls/FireBtn", {{C::Appears, "/CarShell[1]"}}, "wait 0.5\n"},
       {"Driving", "click /Canvas/VehicleHud/RebotButton", {{C::Shows, "/Canvas/VehicleHud/CarButton"}}, "wait 3\n"},
       {"Paused", "click /Canvas/PauseMenu/ResumeBtn", {{C::Hides, "/Canvas/PauseMenu"}}},
