@@ -270,4 +270,39 @@ TEST(Combat, TheResultPanelShowsTheCoinsPaidAndTheBalanceAfterThem) {
   EXPECT_EQ(world.At("/Canvas/TotalCoins")->GetComponent<Text>()->text(), shown) << "set once, when the level starts";
 }
 
+// A hit glows on the edge of the screen toward the robot that fired it, and goes; a player low on
+// health sees a beating red frame and hears the alarm once as the health falls that low.
+TEST(Combat, AHitGlowsOnTheSideItCameFromAndLowHealthWarns) {
+  const struct {
+    float side;  // where the player stands from the robot, along x; the view looks along +z
+    const char* glows;
+    const char* dark;
+  } cases[] = {{8.0f, "HitLeft", "HitRight"}, {-8.0f, "HitRight", "HitLeft"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.glows);
+    Fight world(13);
+    auto* patrol = world.engine().FindObjectOfType<RobotMovementController>();
+    ASSERT_TRUE(patrol);
+    const std::string edges = "/Canvas/HurtFeedback/";
+    world.Place(*world.body, patrol->transform().position() + Vec3(c.side, 0.0f, 0.0f), 0.0f);
+    const float full = world.Health();
+    for (int frame = 0; frame < 400 && world.Health() >= full; ++frame) world.Frame();
+    ASSERT_LT(world.Health(), full) << "the robot beside the player hits it";
+    EXPECT_TRUE(world.At(edges + c.glows)->activeInHierarchy());
+    EXPECT_FALSE(world.At(edges + c.dark)->activeInHierarchy());
+    EXPECT_FALSE(world.At(edges + "LowHealth")->activeInHierarchy());
+    world.Place(*world.body, patrol->transform().position() + Vec3(0.0f, 0.0f, 300.0f), 0.0f);  // out of its reach
+    world.Seconds(1.0);
+    EXPECT_FALSE(world.At(edges + c.glows)->activeInHierarchy()) << "the glow goes";
+
+    world.body->SendMessage("DamageGot", Arg(world.Health() - 10.0f));
+    world.Frames(2);
+    EXPECT_TRUE(world.At(edges + "LowHealth")->activeInHierarchy());
+    int alarms = 0;
+    for (const PlayedSound& sound : world.engine().System<AudioSystem>().silentBackend()->played())
+      alarms += sound.clip == "LowHealthAlarm";
+    EXPECT_EQ(alarms, 1);
+  }
+}
+
 }  // namespace
