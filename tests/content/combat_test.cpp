@@ -15,7 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "tests/support/test_world.h"
+#include "tests/support/gameplay_world.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +27,8 @@ namespace {
 
 constexpr int kBuildingLayer = 15;
 
-struct Fight : testing_support::TestWorld {
-  // `orbit`: the orbit camera was chosen in an earlier level, and the level starts with it.
-  explicit Fight(int level, int player = 1, bool orbit = false) {
-    GameManager& game = GameManager::Instance();
-    game.FollowCameraStart = orbit;
-    game.Initialized = false;
-    game.GameStatus.reset();
-    game.Objectives = 0;
-    game.CurrentLevel = level;
-    game.CurrentPlayer = player;
-    SaveData::Instance.reset();
-    engine().scenes().Register("GamePlay", content::BuildGameplayScene);
-    engine().scenes().LoadScene("GamePlay");
-    Frames(2);
+struct Fight : testing_support::GameplayWorld {
+  explicit Fight(int level, int player = 1, bool orbit = false) : GameplayWorld(level, player, orbit) {
     body = engine().Find("/PlayerBody" + std::to_string(player));
   }
   GameObject* At(const std::string& path) { return engine().FindByPath(path); }
