@@ -24,7 +24,9 @@ void DefineLevelControls(rg::InputBindings& bindings) {
   bindings.Define("Web", "Web", K::X, {K::GamepadDpadLeft});
   bindings.Define("Refill", "Refill health", K::H, {K::GamepadDpadDown});
   bindings.Define("Store", "Coin store", K::B, {K::GamepadDpadRight});
-  bindings.Define("Pause", "Pause / resume", K::Escape, {K::GamepadStart});
+  // On a phone Escape is the system's back key, and the level's exit question owns it.
+  const bool phone = rg::Application::platform() == rg::RuntimePlatform::Android;
+  bindings.Define("Pause", "Pause / resume", phone ? K::None : K::Escape, {K::GamepadStart});
   bindings.Define("Confirm", "Confirm", K::Return, {K::GamepadA});
   // Closes the screen on top (the settings), as a phone's back button would.
   bindings.Define("Back", "Back", K::Backspace, {K::GamepadB});

@@ -11,6 +11,13 @@
 #include "game/characters/player_controller.h"
 #include "game/characters/third_person_character.h"
 #include "game/gameplay/game_manager.h"
+#include "game/world/damage.h"
+#include "game/world/effects.h"
+#include "game/world/movers.h"
+#include "game/world/scene_props.h"
+#include "game/world/weapons.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
@@ -25,7 +32,8 @@
 #include <memory>
 #include <vector>
 
-RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2))
+RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2),
+            RG_METHOD(FireMissile))
 
 namespace content {
 
@@ -47,12 +55,33 @@ void ActiveRobot::StompHit2() {
   if (PlayerController* robot = InPlay()) robot->StompHit2();
 }
 
-void ActiveRobot::LateUpdate() {
-  const PlayerController* robot = InPlay();
-  engine().System<rg::InputSystem>().SetCursorLocked(robot && robot->shootingMode && rg::Time::timeScale() > 0.0f);
-}
 
 void ActiveRobot::OnDisable() { engine().System<rg::InputSystem>().SetCursorLocked(false); }
+
+namespace {
+WeaponController* RackOf(const PlayerController& robot) {
+  const rg::Transform* rack = robot.transform().Find("MissileRack");
+  return rack ? rack->gameObject().GetComponent<WeaponController>() : nullptr;
+}
+}  // namespace
+
+void ActiveRobot::FireMissile() {
+  if (PlayerController* robot = InPlay())
+    if (WeaponController* rack = RackOf(*robot)) rack->LaunchWeapon();
+}
+
+void ActiveRobot::LateUpdate() {
+  PlayerController* robot = InPlay();
+  engine().System<rg::InputSystem>().SetCursorLocked(robot && robot->shootingMode && rg::Time::timeScale() > 0.0f);
+  WeaponController* rack = robot ? RackOf(*robot) : nullptr;
+  if (!rack) return;
+  const rg::GameObject* control = robot->missileButton.Get();
+  const bool armed = control && control->activeInHierarchy();
+  if (const rg::Camera* view = rg::Camera::Main(engine()); view && armed)
+    rack->transform().SetRotation(view->transform().rotation());
+  for (const rg::Ref<WeaponLauncher>& launcher : rack->WeaponLists)
+    if (WeaponLauncher* l = launcher.Get()) l->ShowHUD = armed;
+}
 
 namespace {
 
@@ -104,6 +133,8 @@ struct Controls {
   rg::GameObject* stomp2 = nullptr;
   rg::GameObject* jump = nullptr;
   rg::GameObject* missile = nullptr;
+  rg::Image* lockMark = nullptr;
+  rg::Text* lockDistance = nullptr;
 };
 
 // A control that holds a virtual button while it is pressed.
@@ -152,10 +183,82 @@ Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& ro
   c.stomp2->AddComponent<rg::Shortcut>()->action = "Quake";
   c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
   // The in-level store's rocket pack turns the setting on that shows this control in aim mode.
-  c.missile = &Bind(kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f}),
-                    "Missile")->gameObject();
+  rg::Button* missile = Bind(kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f}), "Missile");
+  missile->onClick.AddCall(robots, "FireMissile");
+  c.missile = &missile->gameObject();
   c.missile->SetActive(false);
+  // The rack's lock-on display: a mark over what it locks and how far that is.
+  rg::GameObject* mark = kit::Box(engine, "LockMark", group, {0.0f, 0.0f}, {0.0f, 0.0f}, {56.0f, 56.0f});
+  c.lockMark = mark->AddComponent<rg::Image>();
+  c.lockMark->raycastTarget = false;
+  mark->AddComponent<APECursor>();
+  mark->SetActive(false);
+  c.lockDistance = kit::Label(engine, "LockDistance", group, "", {0.0f, 0.0f}, {0.0f, 0.0f}, {120.0f, 30.0f}, 22);
+  c.lockDistance->raycastTarget = false;
+  c.lockDistance->gameObject().SetActive(false);
   return c;
+}
+
+// The robot's homing missile: it bursts on what it strikes and hurts the enemies around it,
+// never the player who fired it.
+rg::GameObject* PlayerMissile(rg::Engine& engine) {
+  rg::GameObject* blast = engine.CreateObject("RocketBlast");
+  blast->SetActive(false);
+  art::ExplosionBurst(*blast, 1.2f);
+  auto* push = blast->AddComponent<Explosion>();
+  push->Force = 600;
+  push->Radius = 5;
+  push->Sounds = {art::Explosion()};
+  rg::GameObject* rocket = engine.CreateObject("PlayerRocket");
+  rocket->SetActive(false);
+  rocket->AddComponent<rg::SphereCollider>()->SetRadius(0.2f);
+  auto* body = rocket->AddComponent<rg::Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetMass(1.0f);
+  Look(*rocket, rg::Shape::Capsule, {0.25f, 0.25f, 0.8f}, rg::Vec3(0.0f), {0.9f, 0.35f, 0.2f, 1.0f});
+  rg::GameObject* trail = engine.CreateObject("Trail", &rocket->transform());
+  trail->transform().SetLocalPosition({0.0f, 0.0f, -0.4f});
+  trail->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  art::SmokeTrail(*trail);
+  auto* warhead = rocket->AddComponent<Damage>();
+  warhead->Explosive = true;
+  warhead->ExplosionRadius = 4.0f;
+  warhead->Effect = blast;
+  auto* homing = rocket->AddComponent<MoverMissile>();
+  homing->Speed = homing->SpeedMax = 2000.0f;  // times the physics step: 40 units a second
+  homing->Noise = rg::Vec3(0.3f);
+  homing->Damping = 4.0f;
+  homing->LifeTime = 5.0f;
+  return rocket;
+}
+
+// A rack of homing missiles on the robot's left shoulder: aimed through the screen, it locks on
+// to the enemy the player keeps in view.
+void RigMissiles(rg::Engine& engine, rg::GameObject& body, const Controls& c, rg::GameObject& missile) {
+  rg::GameObject* rack = Part(engine, "MissileRack", body.transform(), {-0.6f, 2.2f, 0.3f});
+  auto* launcher = rack->AddComponent<WeaponLauncher>();
+  launcher->Missile = &missile;
+  launcher->Owner = &body;
+  launcher->IgnoreTag = {"Player"};
+  launcher->Seeker = true;
+  launcher->OnScreenAiming = true;
+  launcher->DistanceLock = 120.0f;
+  launcher->TimeToLock = 0.8f;
+  launcher->AimDirection = 0.9f;
+  launcher->FireRate = 0.6f;
+  launcher->Spread = 0.0f;
+  launcher->Ammo = launcher->AmmoMax = 4;
+  launcher->ReloadTime = 3.0f;
+  launcher->SoundGun = {art::MissileLaunch()};
+  launcher->TargetLockOnTexture = rg::Sprite::Create("LockingOn", 1, 1, {255, 210, 60, 200});
+  launcher->TargetLockedTexture = rg::Sprite::Create("LockedOn", 1, 1, {255, 50, 40, 230});
+  launcher->LockMark = c.lockMark;
+  launcher->LockDistance = c.lockDistance;
+  launcher->ShowHUD = false;
+  auto* voice = rack->AddComponent<rg::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  rack->AddComponent<WeaponController>()->TargetTag = {"Enemy"};
 }
 
 // The robot's own parts on `body` and its controller, driven by `c` and watching through `rig`.
@@ -282,10 +385,12 @@ void BuildRobots(rg::Engine& engine, rg::Transform& canvas, const rg::GameObject
   rg::Transform* view = rig.transform().childCount() > 0 && rig.transform().GetChild(0)->childCount() > 0
                             ? rig.transform().GetChild(0)->GetChild(0)
                             : nullptr;
+  rg::GameObject* missile = PlayerMissile(engine);
   // The roster runs from the lightest machine to the heaviest.
   for (size_t i = 0; i < bodies.size() && view; ++i) {
     const float weight = bodies.size() > 1 ? static_cast<float>(i) / static_cast<float>(bodies.size() - 1) : 0.5f;
     robots->Robots.emplace_back(RigRobot(engine, *bodies[i], controls, rig, *view, weight));
+    RigMissiles(engine, *bodies[i], controls, *missile);
   }
 }
 

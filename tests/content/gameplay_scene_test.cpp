@@ -13,7 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "tests/support/test_world.h"
+#include "tests/support/gameplay_world.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +24,17 @@ using namespace rg;
 
 namespace {
 
-struct GameplayScene : testing_support::TestWorld {
-  explicit GameplayScene(int level, int player = 1) {
-    // The game state lives for the process: each scene starts from a fresh one.
-    GameManager& game = GameManager::Instance();
-    game.Initialized = false;
-    game.GameStatus.reset();
-    game.Objectives = 0;
-    game.CurrentLevel = level;
-    game.CurrentPlayer = player;
-    SaveData::Instance.reset();
-    engine().scenes().Register("GamePlay", content::BuildGameplayScene);
-    engine().scenes().LoadScene("GamePlay");
-    Frames(2);
-  }
-};
+using GameplayScene = testing_support::GameplayWorld;
 
 TEST(GameplayScene, AFinishPointReportsWhenThePlayersBodyEntersIt) {
   GameplayScene world(1);
   Engine& engine = world.engine();
   GameObject* body = engine.Find("/PlayerBody1");
-  GameObject* marker = engine.Find("/Level1/FinishPoint1");
+  // Level 1's beacon comes after its tutorial, which reports its own objective.
+  GameObject* marker = engine.Find("/Level1/FinishPoint2");
   ASSERT_TRUE(body && marker);
+  ASSERT_EQ(GameManager::Instance().Objectives, 2);
+  GameManager::Instance().TaskComplete();
   ASSERT_EQ(GameManager::Instance().Objectives, 1);
 
   // Something else walking through the beacon does not count.
@@ -105,7 +94,7 @@ TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
   GameplayScene world(1);
   Engine& engine = world.engine();
   // The beacon is seen through; the ground is not.
-  EXPECT_LT(engine.Find("/Level1/FinishPoint1")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
+  EXPECT_LT(engine.Find("/Level1/FinishPoint2")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
   EXPECT_EQ(engine.Find("/Level1/Ground")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
 
   // Only the current objective's beacon is shown.
@@ -195,7 +184,7 @@ TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective
   GameObject* robot = engine.Find("/Level13/Robot");
   GameObject* target = engine.Find("/Level13/Target1");
   ASSERT_TRUE(robot && target);
-  EXPECT_EQ(GameManager::Instance().Objectives, 9) << "four enemies and five beacons";
+  EXPECT_EQ(GameManager::Instance().Objectives, 11) << "six enemies and five beacons";
   GameObject* body = engine.Find("/PlayerBody1");
   auto* hits = body->AddComponent<Hits>();
   body->transform().SetPosition(robot->transform().position() + Vec3(6.0f, 0.0f, 0.0f));
@@ -208,7 +197,7 @@ TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective
   courier->message = "ApplyDamage";
   courier->arg = Arg(1000);
   world.Frame();
-  EXPECT_EQ(GameManager::Instance().Objectives, 8);
+  EXPECT_EQ(GameManager::Instance().Objectives, 10);
   world.Seconds(4.0);
   EXPECT_FALSE(engine.Find("/Level13/Target1")) << "the wreck is cleared away";
 }

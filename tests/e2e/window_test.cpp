@@ -6,6 +6,7 @@
 #include "platform/io/files.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_world.h"
+#include "tests/support/virtual_display.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,64 +29,9 @@ extern char** environ;
 
 using Json = nlohmann::json;
 using testing_support::RunGame;
+using testing_support::VirtualDisplay;
 
 namespace {
-
-// An Xvfb server on a display number it picks itself (-displayfd), for the whole suite.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      why_ = "no pipe for Xvfb";
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1600x900x24", "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      pid_ = 0;
-      close(fds[0]);
-      why_ = "Xvfb is not installed (scripts/install-deps installs it)";
-      return;
-    }
-    // Xvfb writes its display number once it takes connections; a guard against a server that
-    // hangs, not a measure of anything.
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      why_ = "Xvfb did not start";
-      return;
-    }
-    display_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-  const std::string& why() const { return why_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-  std::string why_;
-};
 
 struct Picture {
   int width = 0, height = 0;
@@ -212,8 +158,8 @@ double Brightness(const Picture& p, int x1, int y1, int x2, int y2) {
   return sum / ((x2 - x1 + 1) * (y2 - y1 + 1));
 }
 
-// Level 1 starts the first robot (orange armour) facing +z on open ground, the camera behind and
-// above it; the sun shines from above, a little from the right and from behind the camera, so
+// Level 1 (the docks) starts the first robot (orange armour) facing +z on open ground, the
+// camera behind and above it; the sun shines from above, a little from the right and from behind the camera, so
 // the robot's shadow falls to its left and away from the camera.
 TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
   const std::string script = File("skip.txt");
@@ -225,15 +171,16 @@ TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
   const Picture p = Load(File("robot.png"));
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);
-  // It covers the middle of the screen, torso and legs: pixels there are neither the ground's
-  // green nor the sky's blue, as they are a little to the side.
+  // It covers the middle of the screen, torso and legs: pixels there are neither the docks'
+  // blue-grey ground (lit or shaded) nor the sky's blue, as they are a little to the side. The
+  // robot's armour is orange and its joints near black, both far warmer than either.
   const auto robotPixels = [&](int x1, int x2) {
     int robot = 0, total = 0;
     for (int y = 280; y <= 440; y += 2)
       for (int x = x1; x <= x2; x += 2, ++total) {
         const unsigned char* c = p.At(x, y);
-        const bool ground = c[1] > c[0] + 8 && c[1] >= c[2], sky = c[2] > c[0] + 30 && c[2] > c[1];
-        robot += !ground && !sky;
+        const bool groundOrSky = c[2] >= c[0] + 12;
+        robot += !groundOrSky;
       }
     return static_cast<double>(robot) / total;
   };
@@ -242,9 +189,9 @@ TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
   // Beside its feet the ground is shaded on the shadow's side and sunlit on the other.
   const double shadowSide = Brightness(p, 510, 425, 580, 450), sunSide = Brightness(p, 700, 425, 770, 450);
   EXPECT_LT(shadowSide, sunSide * 0.8) << "shadow side " << shadowSide << ", sunlit side " << sunSide;
-  // Both are the ground's green, not the robot's parts.
-  EXPECT_GT(p.At(740, 440)[1], p.At(740, 440)[0]);
-  EXPECT_GT(p.At(540, 440)[1], p.At(540, 440)[0]);
+  // Both are the ground's blue-grey, not the robot's parts.
+  EXPECT_GT(p.At(740, 440)[2], p.At(740, 440)[0] + 12);
+  EXPECT_GT(p.At(540, 440)[2], p.At(540, 440)[0] + 12);
 }
 
 TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
