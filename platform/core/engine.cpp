@@ -239,10 +239,16 @@ void Engine::FlushDestroys() {
     components.swap(componentDestroyQueue_);
     for (const Ref<Component>& ref : components)
       if (Component* c = ref.Get(); c && !c->gameObject_->dead_) DestroyComponentNow(*c);
+    // Each queue gets its room back for the next destroys (bullets die every frame), unless
+    // new ones came in meanwhile.
+    components.clear();
+    if (componentDestroyQueue_.empty()) componentDestroyQueue_.swap(components);
     std::vector<Ref<GameObject>> objects;
     objects.swap(destroyQueue_);
     for (const Ref<GameObject>& ref : objects)
       if (GameObject* go = ref.Get()) DestroyNow(*go);
+    objects.clear();
+    if (destroyQueue_.empty()) destroyQueue_.swap(objects);
   }
   FreeDead();
 }
