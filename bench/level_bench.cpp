@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -36,16 +37,25 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A data folder of the benchmark's own, so that no player's save or cache is touched.
+// A data folder of the benchmark's own, so that no player's save or cache is touched; it goes,
+// kept meshes and all, when the run ends.
+struct ScratchFolder {
+  std::string path;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::string& DataFolder() {
-  static const std::string folder = [] {
+  static const ScratchFolder folder = [] {
     std::string pattern = "/tmp/rg-level-bench-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     DataDir::SetPath(pattern);
     DataDir::Ensure();
-    return pattern;
+    return ScratchFolder{pattern};
   }();
-  return folder;
+  return folder.path;
 }
 
 // The kernel's figures of this process's resident memory, in MB: "VmHWM:" its peak, "VmRSS:"
