@@ -3,6 +3,7 @@
 #include "app/content_check.h"
 #include "app/dump.h"
 #include "app/last_resort.h"
+#include "app/pilot.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/window/window.h"
@@ -81,6 +82,7 @@ class Session {
   void Frames(long frames);
   void Seconds(double seconds);
   void ReportOutcome() const;
+  void Autoplay();
   void Note(const ScriptCommand& command) {
     if (!options_.record.empty()) recording_.events.push_back({engine_.time().frameCount, command.text});
   }
@@ -258,6 +260,28 @@ void Session::Gesture(const ScriptCommand& command) {
   }
 }
 
+// The pilot plays: each frame its input goes through the same commands a script gives, and is
+// recorded as they are. A level without a countdown could go on for ever; the run's --seconds
+// (or a long default) bound it.
+void Session::Autoplay() {
+  constexpr double kLongestRun = 900.0;
+  Pilot pilot(engine_, options_.seed);
+  const double end = options_.seconds.value_or(kLongestRun);
+  const long frames = options_.frames.value_or(-1);
+  while (!engine_.QuitRequested() && !pilot.Finished() && engine_.time().realtime < end &&
+         (frames < 0 || engine_.time().frameCount < frames)) {
+    for (const std::string& line : pilot.Decide()) {
+      ScriptError parseError{};
+      const std::optional<ScriptCommand> command = ParseLine(line, 0, parseError);
+      std::string error = parseError.reason;
+      NoteInput("autoplay: " + line);
+      if (!command || !Execute(*command, error)) pilot.Refused(line, error);
+    }
+    Step();
+  }
+  rg::Log::Info(pilot.Summary());
+}
+
 bool Session::Execute(const ScriptCommand& command, std::string& error) {
   if (command.kind != CommandKind::Wait && command.kind != CommandKind::Frames)
     rg::Log::Info("script: " + command.text);
@@ -359,6 +383,8 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
       }
       Step();
     }
+  } else if (options_.autoplay) {
+    Autoplay();
   } else if (!options_.script.empty()) {
     for (const ScriptCommand& command : commands) {
       NoteInput("script:" + std::to_string(command.line) + ": " + command.text);
@@ -494,6 +520,8 @@ int Run(const Options& given) {
     }
   }
   if (options.checkContent) return CheckContent();
+  // The pilot plays a level: it starts where a level starts.
+  if (options.autoplay && options.scene.empty()) options.scene = "GamePlay";
 
   // Scripts and replays are automation: they play headless unless a window is asked for.
   const bool wantWindow =
