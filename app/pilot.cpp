@@ -61,8 +61,9 @@ constexpr int kRefillPrice = 1000;                // as the refill button says
 constexpr float kDriveDistance = 35.0f;           // metres of path: worth the car
 constexpr float kCornerReach = 1.2f;              // metres: a path corner this close counts as reached
 constexpr float kStuckWindow = 1.5f;              // seconds over which progress is judged
-constexpr float kStuckDistance = 0.4f;            // metres: less progress than this is being stuck
+constexpr float kStuckDistance = 1.2f;            // metres: less progress than this is being stuck
 constexpr float kClickInterval = 0.4f;            // seconds between two presses of one control
+constexpr int kMissesBeforeMoving = 3;            // shots that leave the target's bar as it was
 
 float Flat(const rg::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 rg::Vec3 FlatDirection(const rg::Vec3& v) {
@@ -90,6 +91,7 @@ int ClockSeconds(const std::string& text) {
 }
 
 std::string Number(float value) {
+  if (std::fabs(value) < 0.005f) value = 0.0f;  // no "-0.00"
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
   return text;
@@ -346,12 +348,26 @@ bool Pilot::Unstick(float moved) {
   unstickSide_ = -unstickSide_;
   unstickUntil_ = now_ + 0.6 + 0.2 * std::min(unsticks_, 4);
   path_.clear();
-  if (CanPress(kWeb) && now_ >= nextWeb_) {
-    Click(kWeb);
-    ++tally_.webs;
-    nextWeb_ = now_ + 3.0;
-  }
   return true;
+}
+
+// A nudge away from a wall close beside the way: the walk's corners hug the buildings closer than
+// a broad machine can pass, and a body that grinds along a wall barely moves.
+rg::Vec3 Pilot::KeepOffWalls(const rg::Vec3& way) const {
+  constexpr float kFeel = 1.6f;  // metres to either side
+  const rg::Vec3 chest = body_->transform().position() + rg::Vec3(0.0f, 1.0f, 0.0f);
+  const rg::Vec3 side(way.z, 0.0f, -way.x);
+  rg::Vec3 push(0.0f);
+  for (const rg::Vec3& probe : {side, -side, glm::normalize(way + side), glm::normalize(way - side)}) {
+    rg::RaycastHit hit;
+    if (!rg::Physics::Raycast(chest, probe, hit, kFeel, rg::Physics::kDefaultRaycastLayers,
+                              rg::QueryTriggerInteraction::Ignore))
+      continue;
+    const rg::Collider* struck = hit.collider();
+    if (!struck || IsPartOf(struck->gameObject(), *body_) || struck->attachedRigidbody()) continue;
+    push -= probe * (1.0f - hit.distance / kFeel);
+  }
+  return push;
 }
 
 void Pilot::Travel(const rg::Vec3& goal, bool mayDrive) {
@@ -383,6 +399,7 @@ void Pilot::Travel(const rg::Vec3& goal, bool mayDrive) {
     Hold("Jump", now_ < unstickUntil_ - 0.4);
   } else {
     Hold("Jump", false);
+    direction = FlatDirection(direction) + KeepOffWalls(FlatDirection(direction));
   }
   Stick(direction);
 }
@@ -459,7 +476,10 @@ void Pilot::Fight(const Enemy& enemy) {
   }
   const rg::Vec3 chest = here + rg::Vec3(0.0f, 1.5f, 0.0f);
   const bool inSight = distance < kFireRange && ClearView(enemy.centre, chest, enemy.object);
-  if (!inSight) {
+  if (inSight) lastInSight_ = now_;
+  // Once aiming, a moment out of sight is waited out: the view takes a while to answer again.
+  const bool keepAiming = aiming_ && now_ - lastInSight_ < 1.0 && distance < kFireRange * 1.2f;
+  if ((!inSight && !keepAiming) || (now_ < closeInUntil_ && distance > kStompReach * 1.5f)) {
     Travel(enemy.object->transform().position(), distance > kDriveDistance * 1.5f);
     return;
   }
@@ -540,7 +560,14 @@ std::vector<std::string> Pilot::Decide() {
     bool struck = true;
     for (const Enemy& enemy : VisibleEnemies())
       if (enemy.object == shotAt_.Get()) struck = enemy.health < shotAtHealth_ - 1e-4f;
-    if (struck) ++tally_.shotsHit;
+    if (struck) {
+      ++tally_.shotsHit;
+      missesInRow_ = 0;
+    } else if (++missesInRow_ >= kMissesBeforeMoving) {
+      // Something the pilot cannot make out takes the shots: a better spot is closer in.
+      missesInRow_ = 0;
+      closeInUntil_ = now_ + 2.5;
+    }
   }
   if (fireHeld_ && now_ >= releaseAt_) Hold("FireBullets", false);
   if (form_ == Form::Changing || !body_) {

@@ -96,6 +96,7 @@ class Pilot {
   void Aim(const Enemy& enemy);
   void LeaveAim();
   bool Unstick(float moved);
+  rg::Vec3 KeepOffWalls(const rg::Vec3& way) const;
   rg::Vec3 NextCorner(const rg::Vec3& goal);
   float PathLength(const rg::Vec3& goal);
 
@@ -126,6 +127,9 @@ class Pilot {
   rg::Ref<rg::GameObject> shotAt_;
   float shotAtHealth_ = 1.0f;
   double judgeHitAt_ = 0.0;
+  int missesInRow_ = 0;
+  double closeInUntil_ = 0.0;
+  double lastInSight_ = -1.0;
   std::vector<rg::Vec3> path_;
   rg::Vec3 pathGoal_{1e9f};
   double pathAt_ = -1.0;
