@@ -4,6 +4,7 @@
 #include "app/dump.h"
 #include "app/last_resort.h"
 #include "app/pilot.h"
+#include "app/player_input.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/window/window.h"
@@ -154,41 +155,11 @@ void Session::Seconds(double seconds) {
 // A press as a player makes it: the pointer goes to the element's centre and clicks there,
 // so an inactive, non-interactable or covered control is refused as it would be on screen.
 bool Session::Press(const ScriptCommand& command, std::string& error) {
+  const bool toggle = command.kind == CommandKind::Toggle;
   rg::GameObject* target = engine_.FindByPath(command.path);
-  if (!target) {
-    error = "no object at " + command.path;
-    return false;
-  }
-  rg::Selectable* control = command.kind == CommandKind::Toggle
-                                ? static_cast<rg::Selectable*>(target->GetComponent<rg::Toggle>())
-                                : static_cast<rg::Selectable*>(target->GetComponent<rg::Button>());
-  if (!control) {
-    error = std::string("no ") + (command.kind == CommandKind::Toggle ? "toggle" : "button") + " at " + command.path;
-    return false;
-  }
-  if (command.kind == CommandKind::Toggle && static_cast<rg::Toggle*>(control)->isOn() == command.on) return true;
-  if (!target->activeInHierarchy()) {
-    error = command.path + " is not active";
-    return false;
-  }
-  if (!control->IsInteractable()) {
-    error = command.path + " is not interactable";
-    return false;
-  }
-  rg::UISystem& ui = engine_.System<rg::UISystem>();
-  ui.Layout();
-  const std::optional<rg::Vec2> at = ui.ScreenCenter(*target);
-  if (!at) {
-    error = command.path + " is not on a canvas";
-    return false;
-  }
-  const rg::Vec2 centre = *at;
-  rg::GameObject* top = ui.Raycast(centre);
-  if (!top || !top->transform().IsChildOf(target->transform())) {
-    error = command.path + " is covered by " + (top ? top->Path() : std::string("nothing that takes the pointer"));
-    return false;
-  }
-  input().QueueClick(centre);
+  const rg::Toggle* current = toggle && target ? target->GetComponent<rg::Toggle>() : nullptr;
+  if (current && current->isOn() == command.on) return true;
+  if (!PressControl(engine_, command.path, toggle, error)) return false;
   Frames(2);  // the press lands in one frame, the release in the next
   return true;
 }

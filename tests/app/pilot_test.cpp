@@ -1,0 +1,155 @@
+// The autoplay pilot in the game itself: the real gameplay scene and levels, the pilot's input
+// carried out by the same press-as-a-player path the runner's scripts take. A control that a
+// player could not press is refused here as on screen, so switching one off shows whether the
+// pilot depends on it.
+#include "app/pilot.h"
+#include "app/player_input.h"
+#include "app/script.h"
+#include "content/scenes/scenes.h"
+#include "game/gameplay/game_manager.h"
+#include "game/persistence/save_data.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/virtual_input.h"
+#include "platform/io/data_dir.h"
+#include "platform/io/settings.h"
+#include "platform/ui/ui.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+class PilotRun {
+ public:
+  PilotRun(int level, int player) : dataDir_(testing_support::MakeTempDir("rg-pilot")) {
+    rg::Log::SetConsole(false);
+    rg::DataDir::SetPath(dataDir_);
+    GameManager& game = GameManager::Instance();
+    game.Initialized = false;
+    game.GameStatus.reset();
+    game.Objectives = 0;
+    game.Jet = false;
+    game.CurrentLevel = level;
+    game.CurrentPlayer = player;
+    SaveData::Instance.reset();
+    rg::Settings::Reload();
+    engine_ = std::make_unique<rg::Engine>(rg::EngineOptions{.headless = true, .seed = 1});
+    content::RegisterScenes(*engine_);
+    engine_->scenes().LoadScene("GamePlay");
+    pilot_ = std::make_unique<app::Pilot>(*engine_, 1);
+  }
+  ~PilotRun() {
+    pilot_.reset();
+    engine_.reset();
+    testing_support::RemoveTree(dataDir_);
+  }
+
+  rg::Engine& engine() { return *engine_; }
+  const app::PilotTally& tally() const { return pilot_->tally(); }
+
+  // Plays until the outcome shows or `seconds` of game time have passed. `before` runs ahead of
+  // every frame (a test's hand on the game); `passes` says which of the pilot's lines reach it.
+  void Play(double seconds, const std::function<void()>& before = {},
+            const std::function<bool(const std::string&)>& passes = {}) {
+    while (!pilot_->Finished() && engine_->time().time < seconds) {
+      if (before) before();
+      for (const std::string& line : pilot_->Decide())
+        if (!passes || passes(line)) Carry(line);
+      engine_->RunFrames(1, kFrameTime);
+    }
+  }
+
+ private:
+  // As the runner carries out a script's line.
+  void Carry(const std::string& line) {
+    app::ScriptError parseError{};
+    const std::optional<app::ScriptCommand> command = app::ParseLine(line, 1, parseError);
+    ASSERT_TRUE(command) << line << ": " << parseError.reason;
+    std::string error;
+    switch (command->kind) {
+      case app::CommandKind::Click:
+        if (!app::PressControl(*engine_, command->path, false, error)) {
+          pilot_->Refused(line, error);
+          return;
+        }
+        engine_->RunFrames(2, kFrameTime);
+        return;
+      case app::CommandKind::Axis:
+        rg::VirtualInput::SetAxis(command->path, static_cast<float>(command->number));
+        return;
+      case app::CommandKind::Press:
+        rg::VirtualInput::PressButton(command->path);
+        return;
+      case app::CommandKind::Release:
+        rg::VirtualInput::ReleaseButton(command->path);
+        return;
+      default:
+        FAIL() << "the pilot gave a line that is not a player's input: " << line;
+    }
+  }
+
+  std::string dataDir_;
+  std::unique_ptr<rg::Engine> engine_;
+  std::unique_ptr<app::Pilot> pilot_;
+};
+
+bool IsBriefingLine(const std::string& line) { return line.find("/Canvas/StartingPanel/") != std::string::npos; }
+
+// Level 3 has a 41-second countdown and two beacons; level 4 is guarded by a target that only
+// the gun brings down.
+TEST(Pilot, WinsAGuardedLevelWithItsGunAndATimedOneWithinTheCountdown) {
+  for (const int level : {3, 4}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    PilotRun run(level, 1);
+    run.Play(120.0);
+    EXPECT_TRUE(run.tally().decided);
+    EXPECT_TRUE(run.tally().won);
+    EXPECT_EQ(GameManager::Instance().GameStatus, std::nullopt);
+    if (level == 3) {
+      EXPECT_GT(run.tally().secondsLeft, 0);
+    }
+    if (level == 4) {
+      EXPECT_GE(run.tally().shotsHit, 3);  // 60 points, 20 a hit
+      EXPECT_LE(run.tally().shotsHit, run.tally().shotsFired);
+    }
+  }
+}
+
+TEST(Pilot, APilotThatOnlySkipsTheBriefingLosesATimedLevelToItsCountdown) {
+  PilotRun run(3, 1);
+  // After the briefing nothing it does reaches the game: the robot stands where it spawned.
+  run.Play(120.0, {}, IsBriefingLine);
+  EXPECT_TRUE(run.tally().decided);
+  EXPECT_FALSE(run.tally().won);
+  EXPECT_EQ(run.tally().secondsLeft, 0);
+  EXPECT_EQ(GameManager::Instance().GameStatus, std::optional<std::string>("Loose"));
+}
+
+// The pilot enters aim mode by the aim control on screen; with that control switched off it has
+// no way to fire, so the guarded level stays unwon while the same run with the control wins.
+TEST(Pilot, WithTheAimControlSwitchedOffItCannotWinAGuardedLevel) {
+  for (const bool switchedOff : {false, true}) {
+    SCOPED_TRACE(switchedOff ? "aim control off" : "aim control on");
+    PilotRun run(4, 1);
+    auto before = [&] {
+      if (!switchedOff) return;
+      rg::GameObject* aim = run.engine().FindByPath("/Canvas/RobotControls/FireModeBtn");
+      if (auto* button = aim ? aim->GetComponent<rg::Button>() : nullptr) button->SetInteractable(false);
+    };
+    run.Play(60.0, before);
+    EXPECT_EQ(run.tally().won, !switchedOff);
+    if (switchedOff) {
+      EXPECT_FALSE(run.tally().decided);
+      EXPECT_EQ(run.tally().shotsFired, 0);
+    }
+  }
+}
+
+}  // namespace
