@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -270,11 +271,42 @@ void Pilot::Stick(const rg::Vec3& direction) {
     return;
   }
   const rg::Transform& view = camera->transform();
-  const rg::Vec3 forward = FlatDirection(view.forward());
-  const rg::Vec3 right = FlatDirection(view.right());
+  const bool world = StickIsWorldBound();
+  const rg::Vec3 forward = world ? rg::Vec3(0.0f, 0.0f, 1.0f) : FlatDirection(view.forward());
+  const rg::Vec3 right = world ? rg::Vec3(1.0f, 0.0f, 0.0f) : FlatDirection(view.right());
   Axis(kAxes[kHorizontal], glm::dot(want, right));
   Axis(kAxes[kVertical], glm::dot(want, forward));
 }
+
+// A machine may answer the stick along the world's axes rather than the view's. The pilot tells
+// which by feel: over each short stretch it compares where the body went with where either
+// reading of the stick would have sent it, and keeps the reading that explains its walk.
+void Pilot::LearnTheStick() {
+  if (form_ != Form::Robot || aiming_ || !body_) {
+    feelFrom_.reset();
+    return;
+  }
+  const rg::Vec3 here = body_->transform().position();
+  const rg::Camera* camera = rg::Camera::Main(engine_);
+  if (feelFrom_ && now_ - feelAt_ >= 0.5) {
+    const rg::Vec3 moved = FlatDirection(here - *feelFrom_);
+    if (Flat(here - *feelFrom_) > 0.5f && Flat(feelCamera_) > 0.5f && Flat(feelWorld_) > 0.5f) {
+      cameraScore_ += glm::dot(moved, FlatDirection(feelCamera_));
+      worldScore_ += glm::dot(moved, FlatDirection(feelWorld_));
+    }
+    feelFrom_.reset();
+  }
+  if (!feelFrom_ && camera) {
+    const float h = held_[kHorizontal], v = held_[kVertical];
+    const rg::Transform& view = camera->transform();
+    feelCamera_ = FlatDirection(view.forward()) * v + FlatDirection(view.right()) * h;
+    feelWorld_ = rg::Vec3(h, 0.0f, v);
+    feelFrom_ = here;
+    feelAt_ = now_;
+  }
+}
+
+bool Pilot::StickIsWorldBound() const { return worldScore_ > cameraScore_ + 1.0f; }
 
 void Pilot::StopMoving() {
   Axis(kAxes[kHorizontal], 0.0f);
@@ -373,6 +405,11 @@ rg::Vec3 Pilot::KeepOffWalls(const rg::Vec3& way) const {
 void Pilot::Travel(const rg::Vec3& goal, bool mayDrive) {
   if (!body_) return;
   if (form_ == Form::Car) {
+    if (now_ < walkUntil_ && now_ - formSince_ > 1.0 && CanPress(kToRobot)) {
+      StopMoving();
+      Click(kToRobot);
+      return;
+    }
     Drive(goal);
     return;
   }
@@ -382,7 +419,7 @@ void Pilot::Travel(const rg::Vec3& goal, bool mayDrive) {
   }
   Hold("FireBullets", false);
   const rg::Vec3 here = body_->transform().position();
-  if (mayDrive && now_ >= carRefusedUntil_ && now_ - formSince_ > 1.0 && CanPress(kToCar) &&
+  if (mayDrive && now_ >= carRefusedUntil_ && now_ >= walkUntil_ && now_ - formSince_ > 1.0 && CanPress(kToCar) &&
       PathLength(goal) > kDriveDistance) {
     StopMoving();
     Click(kToCar);
@@ -426,6 +463,16 @@ void Pilot::Drive(const rg::Vec3& goal) {
     if (progress < kStuckDistance * 2.0f && now_ - formSince_ > 2.0) {
       unstickUntil_ = now_ + 1.2;
       path_.clear();
+      if (++carStucks_ >= 3) {
+        // Wedged for good: the robot walks out of it, and the car waits a while.
+        carStucks_ = 0;
+        walkUntil_ = now_ + 12.0;
+        StopMoving();
+        if (CanPress(kToRobot)) Click(kToRobot);
+        return;
+      }
+    } else {
+      carStucks_ = 0;
     }
   }
   Axis(kAxes[kHorizontal], steer);
@@ -574,6 +621,7 @@ std::vector<std::string> Pilot::Decide() {
     StopMoving();
     return out_;
   }
+  LearnTheStick();
   if (health_ < kLowHealth && coins_ >= kRefillPrice && now_ >= nextRefill_ && CanPress(kRefill)) {
     Click(kRefill);
     ++tally_.refills;
@@ -583,6 +631,10 @@ std::vector<std::string> Pilot::Decide() {
 
   const std::vector<Enemy> enemies = VisibleEnemies();
   rg::Vec3 beacon{0.0f};
+  if (std::getenv("PILOT_DEBUG") && static_cast<int>(now_ * 60) % 30 == 0) { rg::Vec3 b{0.0f}; bool hb = Beacon(b); const rg::Vec3 p = body_->transform().position();
+    std::fprintf(stderr, "t=%.1f %s form=%d aim=%d pos=(%.1f,%.1f,%.1f) hp=%.2f beacon=%d (%.1f,%.1f) enemies=%zu", now_, body_->name().c_str(), int(form_), aiming_, p.x, p.y, p.z, health_, hb, b.x, b.z, enemies.size());
+    for (const Enemy& e : enemies) std::fprintf(stderr, " [%s (%.1f,%.1f,%.1f) %.2f]", e.object->name().c_str(), e.centre.x, e.centre.y, e.centre.z, e.health);
+    std::fprintf(stderr, "\n"); }
   if (Beacon(beacon)) {
     // A walker in the way is stomped on the move.
     if (form_ == Form::Robot && !aiming_)

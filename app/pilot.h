@@ -16,6 +16,7 @@
 #include "platform/core/object.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ class Pilot {
   void Hold(const char* button, bool held);
   void Stick(const rg::Vec3& direction);
   void StopMoving();
+  void LearnTheStick();
+  bool StickIsWorldBound() const;
   void StopLooking();
 
   // ---- behaviours
@@ -143,6 +146,15 @@ class Pilot {
   double nextRefill_ = 0.0;
   double nextWeb_ = 0.0;
   double carRefusedUntil_ = 0.0;
+  int carStucks_ = 0;
+  double walkUntil_ = 0.0;
+  // What the stick did: where the body went against where each reading of the stick points.
+  std::optional<rg::Vec3> feelFrom_;
+  double feelAt_ = 0.0;
+  rg::Vec3 feelCamera_{0.0f};
+  rg::Vec3 feelWorld_{0.0f};
+  float cameraScore_ = 0.0f;
+  float worldScore_ = 0.0f;  // the car wedged itself: walk for a while
   double formSince_ = 0.0;
   Form lastForm_ = Form::None;
 };
