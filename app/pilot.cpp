@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace app {
 namespace {
@@ -631,10 +630,6 @@ std::vector<std::string> Pilot::Decide() {
 
   const std::vector<Enemy> enemies = VisibleEnemies();
   rg::Vec3 beacon{0.0f};
-  if (std::getenv("PILOT_DEBUG") && static_cast<int>(now_ * 60) % 30 == 0) { rg::Vec3 b{0.0f}; bool hb = Beacon(b); const rg::Vec3 p = body_->transform().position();
-    std::fprintf(stderr, "t=%.1f %s form=%d aim=%d pos=(%.1f,%.1f,%.1f) hp=%.2f beacon=%d (%.1f,%.1f) enemies=%zu", now_, body_->name().c_str(), int(form_), aiming_, p.x, p.y, p.z, health_, hb, b.x, b.z, enemies.size());
-    for (const Enemy& e : enemies) std::fprintf(stderr, " [%s (%.1f,%.1f,%.1f) %.2f]", e.object->name().c_str(), e.centre.x, e.centre.y, e.centre.z, e.health);
-    std::fprintf(stderr, "\n"); }
   if (Beacon(beacon)) {
     // A walker in the way is stomped on the move.
     if (form_ == Form::Robot && !aiming_)
