@@ -5,6 +5,7 @@
 #include "app/pilot.h"
 #include "app/player_input.h"
 #include "app/script.h"
+#include "game/characters/player_health.h"
 #include "content/scenes/scenes.h"
 #include "game/gameplay/game_manager.h"
 #include "game/persistence/save_data.h"
@@ -122,6 +123,25 @@ TEST(Pilot, WinsAGuardedLevelWithItsGunAndATimedOneWithinTheCountdown) {
   }
 }
 
+// Characters 1 to 3 turn into a car for the long way between beacons; character 4 has none and
+// walks; the climber's stick answers along the world's axes, not the view's, and the pilot
+// finds that out as it walks.
+TEST(Pilot, EachCharacterFindsItsWayWithWhatItHas) {
+  struct Case {
+    int level;
+    int player;
+    bool drives;
+  };
+  for (const Case c : {Case{8, 1, true}, Case{8, 4, false}, Case{3, 5, false}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", character " + std::to_string(c.player));
+    PilotRun run(c.level, c.player);
+    run.Play(200.0);
+    EXPECT_TRUE(run.tally().won);
+    EXPECT_GT(run.tally().secondsLeft, 0);
+    EXPECT_EQ(run.tally().carTrips > 0, c.drives);
+  }
+}
+
 TEST(Pilot, APilotThatOnlySkipsTheBriefingLosesATimedLevelToItsCountdown) {
   PilotRun run(3, 1);
   // After the briefing nothing it does reaches the game: the robot stands where it spawned.
@@ -150,6 +170,25 @@ TEST(Pilot, WithTheAimControlSwitchedOffItCannotWinAGuardedLevel) {
       EXPECT_EQ(run.tally().shotsFired, 0);
     }
   }
+}
+
+// Hurt on the way with coins in hand, the pilot buys the refill from the heads-up display.
+TEST(Pilot, BuysTheRefillWhenHurtAndItHasTheCoins) {
+  PilotRun run(2, 1);
+  bool hurt = false;
+  auto before = [&] {
+    if (hurt || run.engine().time().time < 6.0) return;
+    hurt = true;
+    // What a rewarded video would have paid, shown where the display shows the balance.
+    SaveData::Instance->Coins = 1500;
+    run.engine().FindByPath("/Canvas/TotalCoins")->GetComponent<rg::Text>()->SetText("1500");
+    run.engine().FindByPath("/PlayerBody1")->GetComponent<PlayerHealth>()->DamageGot(70.0f);
+  };
+  run.Play(120.0, before);
+  EXPECT_TRUE(run.tally().won);
+  EXPECT_EQ(run.tally().refills, 1);
+  EXPECT_FLOAT_EQ(run.tally().health, 1.0f);
+  EXPECT_EQ(SaveData::Instance->Coins, 500 + 1000);  // the refill's price, then the win's pay
 }
 
 }  // namespace
