@@ -128,6 +128,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--autoplay plays on its own: it takes no --script or --replay";
     return false;
   }
+  if (options.autoplay && !options.scene.empty() && options.scene != "GamePlay") {
+    error = "--autoplay plays a level, in the scene GamePlay: it cannot start in " + options.scene;
+    return false;
+  }
   if (options.window && options.headless) {
     error = "--window and --headless exclude each other";
     return false;

@@ -159,11 +159,11 @@ void Pilot::Look() {
         if (const int left = ClockSeconds(text->text()); left >= 0) tally_.secondsLeft = left;
   // Until the level shows its number it has not begun, and the panels are not yet sorted.
   if (tally_.level <= 0) return;
+  if (started_ && !tally_.decided) tally_.playSeconds = now_ - startedAt_;
   const bool won = Shown(kWon) || Shown(kWonAll);
   if ((won || Shown(kLost)) && !tally_.decided) {
     tally_.decided = true;
     tally_.won = won;
-    tally_.playSeconds = started_ ? now_ - startedAt_ : 0.0;
     // The result panel shows what the level paid.
     if (const rg::GameObject* paid = engine_.FindByPath(kLevelCoins))
       if (const rg::Text* text = paid->GetComponent<rg::Text>()) tally_.coinsEarned = LeadingNumber(text->text(), 0);
@@ -587,7 +587,7 @@ std::vector<std::string> Pilot::Decide() {
     started_ = true;
     startedAt_ = now_;
     tally_.coinsAtStart = coins_;
-    tally_.allowedSeconds = Shown(kTimer) ? tally_.secondsLeft : 0;
+    tally_.clockAfterBriefing = Shown(kTimer) ? tally_.secondsLeft : 0;
     lastPlaceAt_ = now_;
     if (body_) lastPlace_ = body_->transform().position();
   }
@@ -671,9 +671,9 @@ std::string Pilot::Summary() const {
   const PilotTally& t = tally_;
   char text[400];
   std::snprintf(text, sizeof text,
-                "autoplay tally: level %d, %s, %.1f s played, %d s allowed, %d s left, health %d%%, "
+                "autoplay tally: level %d, %s, %.1f s played, %d s on the clock after the briefing, %d s left, health %d%%, "
                 "shots %d fired %d hit, coins %d earned, %d to %d, refills %d, car trips %d, stomps %d, webs %d",
-                t.level, t.decided ? (t.won ? "won" : "lost") : "undecided", t.playSeconds, t.allowedSeconds,
+                t.level, t.decided ? (t.won ? "won" : "lost") : "undecided", t.playSeconds, t.clockAfterBriefing,
                 t.secondsLeft, static_cast<int>(std::lround(t.health * 100.0f)), t.shotsFired, t.shotsHit, t.coinsEarned,
                 t.coinsAtStart, t.coinsAtEnd, t.refills, t.carTrips, t.stomps, t.webs);
   return text;

@@ -35,7 +35,7 @@ struct PilotTally {
   bool decided = false;  // an outcome panel showed
   bool won = false;
   double playSeconds = 0.0;   // game seconds from the end of the briefing to the outcome
-  int allowedSeconds = 0;     // the countdown at the start; 0 for a level without one
+  int clockAfterBriefing = 0; // the countdown as the briefing closes; 0 for a level without one
   int secondsLeft = 0;        // what the countdown showed at the end
   float health = 1.0f;        // the health bar's fill at the end
   int shotsFired = 0;

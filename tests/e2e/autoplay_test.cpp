@@ -24,7 +24,7 @@ class Autoplay : public testing_support::ScriptedSession {
   // The countdown the pilot's tally says was left, or -1.
   static int SecondsLeft(const std::string& out) {
     std::smatch m;
-    return std::regex_search(out, m, std::regex("autoplay tally: level \\d+, \\w+, [\\d.]+ s played, \\d+ s allowed, (\\d+) s left"))
+    return std::regex_search(out, m, std::regex("autoplay tally: level \\d+, \\w+, [\\d.]+ s played, \\d+ s on the clock after the briefing, (\\d+) s left"))
                ? std::stoi(m[1])
                : -1;
   }
@@ -84,10 +84,14 @@ TEST_F(Autoplay, TheSameSeedPlaysTheSameRun) {
   EXPECT_EQ(input(first.out), input(second.out));
 }
 
-TEST_F(Autoplay, RefusesAScriptOrAReplayBesideIt) {
-  for (const char* other : {"--script", "--replay"}) {
-    const GameRun run = RunGame({"--headless", "--autoplay", other, File("nothing.txt")});
-    EXPECT_EQ(run.exitCode, 2) << other;
+TEST_F(Autoplay, RefusesAScriptAReplayOrAMenuSceneBesideIt) {
+  const std::vector<std::vector<std::string>> others = {
+      {"--script", File("nothing.txt")}, {"--replay", File("nothing.json")}, {"--scene", "MainMenu"}};
+  for (const std::vector<std::string>& other : others) {
+    std::vector<std::string> args{"--headless", "--autoplay"};
+    args.insert(args.end(), other.begin(), other.end());
+    const GameRun run = RunGame(args);
+    EXPECT_EQ(run.exitCode, 2) << other[0];
     EXPECT_NE(run.err.find("--autoplay"), std::string::npos) << run.err;
   }
 }
