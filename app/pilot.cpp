@@ -38,7 +38,6 @@ constexpr const char* kHealth = "/Canvas/VehicleHud/HealthBar/PlayerSlider";
 constexpr const char* kRefill = "/Canvas/VehicleHud/RefillBtn";
 constexpr const char* kToCar = "/Canvas/VehicleHud/CarButton";
 constexpr const char* kToRobot = "/Canvas/VehicleHud/RebotButton";
-constexpr const char* kWeb = "/Canvas/VehicleHud/WebBtn";
 constexpr const char* kAimMode = "/Canvas/RobotControls/FireModeBtn";
 constexpr const char* kCrossHair = "/Canvas/RobotControls/CrossHair";
 constexpr const char* kStomp = "/Canvas/RobotControls/StompBtn";
@@ -362,8 +361,7 @@ void Pilot::Briefing() {
     Click(kSkip);
 }
 
-// Progress is judged over a short window; without it the pilot steps aside and hops, and the
-// climber throws its web at the wall it stands against.
+// Progress is judged over a short window; without it the pilot steps aside and hops.
 bool Pilot::Unstick(float moved) {
   if (now_ < unstickUntil_) return true;
   if (now_ - lastPlaceAt_ < kStuckWindow) return false;
@@ -672,10 +670,10 @@ std::string Pilot::Summary() const {
   char text[400];
   std::snprintf(text, sizeof text,
                 "autoplay tally: level %d, %s, %.1f s played, %d s on the clock after the briefing, %d s left, health %d%%, "
-                "shots %d fired %d hit, coins %d earned, %d to %d, refills %d, car trips %d, stomps %d, webs %d",
+                "shots %d fired %d hit, coins %d earned, %d to %d, refills %d, car trips %d, stomps %d",
                 t.level, t.decided ? (t.won ? "won" : "lost") : "undecided", t.playSeconds, t.clockAfterBriefing,
                 t.secondsLeft, static_cast<int>(std::lround(t.health * 100.0f)), t.shotsFired, t.shotsHit, t.coinsEarned,
-                t.coinsAtStart, t.coinsAtEnd, t.refills, t.carTrips, t.stomps, t.webs);
+                t.coinsAtStart, t.coinsAtEnd, t.refills, t.carTrips, t.stomps);
   return text;
 }
 

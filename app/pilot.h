@@ -45,7 +45,6 @@ struct PilotTally {
   int coinsAtEnd = 0;
   int refills = 0;
   int carTrips = 0;
-  int webs = 0;
   int stomps = 0;
 };
 
@@ -144,7 +143,6 @@ class Pilot {
   double retreatUntil_ = 0.0;
   double nextStomp_ = 0.0;
   double nextRefill_ = 0.0;
-  double nextWeb_ = 0.0;
   double carRefusedUntil_ = 0.0;
   int carStucks_ = 0;
   double walkUntil_ = 0.0;
