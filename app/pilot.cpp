@@ -202,9 +202,10 @@ std::vector<Pilot::Enemy> Pilot::VisibleEnemies() const {
     Enemy enemy;
     enemy.object = &target->gameObject();
     enemy.walker = enemy.object->name() == "Robot";
-    // Aim at the middle of the machine: a tank is low, robots and targets stand taller.
-    const bool low = enemy.object->name().rfind("EnemyTank", 0) == 0;
-    enemy.centre = target->position() + rg::Vec3(0.0f, low ? 0.7f : 1.0f, 0.0f);
+    // Aim at the middle of the machine's body, whatever its shape.
+    const rg::Collider* body = enemy.object->GetComponent<rg::Collider>();
+    enemy.centre = body && body->enabled() ? target->TransformPoint(body->center())
+                                           : target->position() + rg::Vec3(0.0f, 1.0f, 0.0f);
     enemy.health = fill ? fill->fillAmount() : 1.0f;
     enemies.push_back(enemy);
   }
