@@ -53,6 +53,7 @@ constexpr float kLookGain = 1.0f / 35.0f;         // axis per degree still to tu
 constexpr float kLookDeafTime = 1.1f;             // the view ignores the look for a moment after aiming starts
 constexpr float kFireRange = 24.0f;               // metres: closer than this, a clear view is worth aiming
 constexpr float kStompReach = 4.0f;               // metres: a walker this close is stomped
+constexpr float kStompInterval = 3.0f;            // seconds: a stomp and its recovery
 constexpr float kShotInterval = 0.25f;            // seconds between presses of the trigger
 constexpr float kLowHealth = 0.4f;                // share of the bar: time for a refill
 constexpr float kRetreatHealth = 0.25f;           // share of the bar: back off from a fight
@@ -510,12 +511,17 @@ void Pilot::Fight(const Enemy& enemy) {
     Stick(here - enemy.centre);
     return;
   }
-  if (enemy.walker && distance < kStompReach && !aiming_) {
+  if (enemy.walker && distance < kStompReach) {
+    // Too close to aim at: down with the gun, and the stomp.
+    if (aiming_) {
+      LeaveAim();
+      return;
+    }
     StopMoving();
     if (CanPress(kStomp) && now_ >= nextStomp_) {
       Click(kStomp);
       ++tally_.stomps;
-      nextStomp_ = now_ + 2.5;
+      nextStomp_ = now_ + kStompInterval;
     }
     return;
   }
@@ -638,7 +644,7 @@ std::vector<std::string> Pilot::Decide() {
           StopMoving();
           Click(kStomp);
           ++tally_.stomps;
-          nextStomp_ = now_ + 2.5;
+          nextStomp_ = now_ + kStompInterval;
           return out_;
         }
     Travel(beacon, true);

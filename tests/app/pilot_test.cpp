@@ -14,6 +14,7 @@
 #include "platform/input/virtual_input.h"
 #include "platform/io/data_dir.h"
 #include "platform/io/settings.h"
+#include "platform/nav/navigation.h"
 #include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
@@ -170,6 +171,32 @@ TEST(Pilot, WithTheAimControlSwitchedOffItCannotWinAGuardedLevel) {
       EXPECT_EQ(run.tally().shotsFired, 0);
     }
   }
+}
+
+// A walking robot that comes close is stomped: its bar drops with no shot fired at it.
+TEST(Pilot, StompsAWalkerThatComesClose) {
+  PilotRun run(7, 1);
+  bool brought = false, hurtByStomp = false;
+  int shotsBefore = 0;
+  auto before = [&] {
+    rg::GameObject* robot = run.engine().FindByPath("/Level7/Robot");
+    rg::GameObject* body = run.engine().FindByPath("/PlayerBody1");
+    if (!robot || !body) return;
+    if (!brought && run.engine().time().time > 6.0) {
+      brought = true;
+      shotsBefore = run.tally().shotsFired;
+      const rg::Transform& me = body->transform();
+      robot->GetComponent<rg::NavMeshAgent>()->Warp(me.position() + me.forward() * 3.0f);
+    }
+    const rg::GameObject* bar = run.engine().FindByPath("/Canvas/EnemyBars/EnemyRobot2Health");
+    if (brought && bar && run.tally().shotsFired == shotsBefore && bar->GetComponent<rg::Image>()->fillAmount() < 1.0f)
+      hurtByStomp = true;
+  };
+  run.Play(120.0, before);
+  EXPECT_TRUE(brought);
+  EXPECT_GE(run.tally().stomps, 1);
+  EXPECT_TRUE(hurtByStomp);
+  EXPECT_TRUE(run.tally().won);
 }
 
 // Hurt on the way with coins in hand, the pilot buys the refill from the heads-up display.
