@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -127,7 +128,42 @@ bool Pilot::CanPress(const char* path) const {
   const std::optional<rg::Vec2> centre = ui.ScreenCenter(*object);
   if (!centre) return false;
   const rg::GameObject* top = ui.Raycast(*centre);
-  return top && top->transform().IsChildOf(object->transform());
+  if (top && top->transform().IsChildOf(object->transform())) return true;
+  // Something lies over the control: remember what, to clear it away.
+  if (top) cover_ = top->Path();
+  return false;
+}
+
+// A panel over the controls (a notice, a tip, a question) is closed with its own button, as a
+// player taps "Close" or "Okay" to get back to the game. Buttons that leave the level are never
+// pressed.
+bool Pilot::DismissCover() {
+  if (cover_.empty()) return false;
+  const std::string path = cover_;
+  cover_.clear();
+  // The panel: the covering element's ancestor just under the canvas.
+  const size_t second = path.find('/', 1);
+  const size_t third = second == std::string::npos ? std::string::npos : path.find('/', second + 1);
+  const std::string panelPath = third == std::string::npos ? path : path.substr(0, third);
+  rg::GameObject* panel = engine_.FindByPath(panelPath);
+  if (!panel || !panel->activeInHierarchy()) return false;
+  static constexpr const char* kDismiss[] = {"Close", "Okay", "Ok", "Continue", "Resume", "Skip", "Hide", "Done", "No"};
+  for (rg::Button* button : panel->GetComponentsInChildren<rg::Button>()) {
+    const std::string& name = button->gameObject().name();
+    bool dismisses = false;
+    for (const char* word : kDismiss) {
+      const size_t n = std::string_view(word).size();
+      // "OkBtn" or "CloseButton", not "Nothing" or "Okapi".
+      dismisses = dismisses || (name.rfind(word, 0) == 0 && (name.size() == n || std::isupper(static_cast<unsigned char>(name[n]))));
+    }
+    if (!dismisses) continue;
+    const std::string buttonPath = button->gameObject().Path();
+    if (!CanPress(buttonPath.c_str())) continue;
+    rg::Log::Info("autoplay closes " + panelPath);
+    Click(buttonPath.c_str());
+    return true;
+  }
+  return false;
 }
 
 void Pilot::Look() {
@@ -605,6 +641,7 @@ std::vector<std::string> Pilot::Decide() {
     if (CanPress(kCloseStore)) Click(kCloseStore);
     return out_;
   }
+  if (DismissCover()) return out_;
   // Judge the last shot by the target's bar: it shrinks (or goes) when the shot struck.
   if (judgeHitAt_ > 0.0 && now_ >= judgeHitAt_) {
     judgeHitAt_ = 0.0;

@@ -76,6 +76,7 @@ class Pilot {
   void Look();
   bool Shown(const char* path) const;
   bool CanPress(const char* path) const;
+  bool DismissCover();
   std::vector<Enemy> VisibleEnemies() const;
   bool Beacon(rg::Vec3& where) const;
   bool ClearView(const rg::Vec3& from, const rg::Vec3& to, const rg::GameObject* target) const;
@@ -105,6 +106,7 @@ class Pilot {
   rg::Engine& engine_;
   uint64_t seed_;
   std::vector<std::string> out_;
+  mutable std::string cover_;  // what last lay over a control the pilot wanted
   PilotTally tally_;
 
   // What this frame showed.

@@ -5,6 +5,8 @@
 #include "app/pilot.h"
 #include "app/player_input.h"
 #include "app/script.h"
+#include "content/scenes/content_components.h"
+#include "content/scenes/ui_kit.h"
 #include "game/characters/player_health.h"
 #include "content/scenes/scenes.h"
 #include "game/gameplay/game_manager.h"
@@ -196,6 +198,24 @@ TEST(Pilot, StompsAWalkerThatComesClose) {
   EXPECT_TRUE(brought);
   EXPECT_GE(run.tally().stomps, 1);
   EXPECT_TRUE(hurtByStomp);
+  EXPECT_TRUE(run.tally().won);
+}
+
+// A panel that comes up over the controls (here a tip, shown as the level starts) is closed
+// with its own button before the pilot can aim.
+TEST(Pilot, ClosesAPanelThatCoversTheControlsItNeeds) {
+  PilotRun run(4, 1);
+  rg::GameObject* tip = nullptr;
+  auto before = [&] {
+    if (tip || run.engine().time().time < 5.0) return;
+    rg::Transform& canvas = run.engine().FindByPath("/Canvas")->transform();
+    tip = kit::Panel(run.engine(), "TipPanel", canvas, true);
+    rg::Button* close = kit::MakeButton(run.engine(), "CloseBtn", tip->transform(), "Close", {0.5f, 0.5f}, {0.0f, -200.0f});
+    close->onClick.AddCall(*tip->AddComponent<PanelSwitch>(), "Hide");
+  };
+  run.Play(120.0, before);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->activeSelf());
   EXPECT_TRUE(run.tally().won);
 }
 
