@@ -7,9 +7,11 @@
 // script's, so they reach the game through the player's own paths and a recording of a pilot
 // run replays like any other session.
 //
-// What it reads is what a player could read off the screen; it never moves anything itself and
-// never sends the game a message. It routes over the navigation mesh, as a player who knows the
-// map finds a way round the buildings.
+// What it reads is what a player could read off the screen or the minimap: where things stand
+// and whether a wall is in the way (a ray is its eye), never a component's hidden state. It
+// never moves anything itself and never sends the game a message. It routes over the navigation
+// mesh, as a player who knows the map finds a way round the buildings, and it learns by feel how
+// the stick and the look answer.
 #pragma once
 
 #include "platform/core/math.h"
