@@ -1,6 +1,7 @@
 #include "app/pilot.h"
 
 #include "content/scenes/enemy_content.h"
+#include "game/characters/player_health.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/nav/navigation.h"
@@ -171,7 +172,9 @@ void Pilot::Look() {
   body_ = nullptr;
   form_ = Form::Changing;
   for (rg::GameObject* candidate : engine_.FindGameObjectsWithTag("Player")) {
-    if (!candidate->activeInHierarchy() || candidate->transform().parent()) continue;
+    // The form in play carries the health the bar shows; a shot or a prop may share the tag.
+    if (!candidate->activeInHierarchy() || candidate->transform().parent() || !candidate->GetComponent<PlayerHealth>())
+      continue;
     body_ = candidate;
     form_ = candidate->name().rfind("PlayerCar", 0) == 0 ? Form::Car : Form::Robot;
     break;
