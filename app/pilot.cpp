@@ -391,7 +391,7 @@ void Pilot::Briefing() {
       if (const rg::Text* t = text->GetComponent<rg::Text>(); t && !t->text().empty()) {
         // The typist is still at work; the pilot reads once the skip is offered.
         if (CanPress(kSkip) || CanPress(kOkay)) {
-          rg::Log::Info("autoplay reads the briefing: " + t->text());
+          rg::Log::Info("autoplay reads the briefing as far as it is typed, and skips the rest: " + t->text());
           briefingRead_ = true;
         }
       }
