@@ -7,14 +7,29 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/menus/orv_level_selection.h"
 #include "game/menus/orv_player_selection.h"
+#include "content/models/model_library.h"
+#include "game/characters/third_person_character.h"
+#include "game/world/enemies.h"
+#include "game/world/targets.h"
+#include "game/world/weapons.h"
+#include "platform/anim/animation.h"
 #include "platform/core/engine.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/physics.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace app {
 namespace {
+
+constexpr float kOnMesh = 2.0f;        // how far below or beside a point the mesh may be found
+constexpr float kOnMeshAcross = 0.5f;  // a route point this far beside the mesh is still on it
+constexpr float kReach = 1.0f;         // a walk ending this near a marker's box enters it
+constexpr float kReachEnemy = 2.0f;    // a walk ending this near an enemy stands beside it
+constexpr float kFallbackWalk = 1.8f;  // units per second, when content lacks the walk
 
 // Gaps that the game reports and plays through; every other error would stop or break play.
 bool IsPlayable(const rg::LogEntry& entry) {
@@ -32,15 +47,140 @@ struct Tally {
   int tolerated = 0;
 };
 
+std::string Where(const rg::Vec3& p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                static_cast<double>(p.z));
+  return text;
+}
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
+}
+
+float PathLength(const std::vector<rg::Vec3>& corners) {
+  float length = 0.0f;
+  for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+  return length;
+}
+
+// Horizontal distance from `p` to the box of `marker`'s box collider, or to its origin without one.
+float DistanceToMarker(const rg::GameObject& marker, const rg::Vec3& p) {
+  const rg::BoxCollider* box = marker.GetComponent<rg::BoxCollider>();
+  const rg::Transform& t = marker.transform();
+  if (!box) return glm::length(rg::Vec2(p.x - t.position().x, p.z - t.position().z));
+  const rg::Vec3 local = t.InverseTransformPoint(p) - box->center();
+  const rg::Vec3 half = box->size() * 0.5f;
+  const rg::Vec3 outside = glm::max(glm::abs(local) - half, rg::Vec3(0.0f));
+  const rg::Vec3 scale = t.lossyScale();
+  return glm::length(rg::Vec2(outside.x * scale.x, outside.z * scale.z));
+}
+
+// The speed at which the chosen robot walks: its walk's own pace, over the stride of its model.
+float WalkingSpeed(const Orv_GameController& c, rg::Engine& engine) {
+  float stride = 1.0f;
+  for (const rg::Ref<rg::GameObject>& body : c.PlayerBody)
+    if (const rg::GameObject* b = body.Get())
+      if (const auto* motor = b->GetComponent<ThirdPersonCharacterPell>()) {
+        stride = motor->m_MoveSpeedMultiplier;
+        break;
+      }
+  const auto walk = engine.System<content::ModelLibrary>().ClipOrStill("walker", "Walk");
+  const float pace = walk && walk->rootVelocity.z > 0.0f ? walk->rootVelocity.z : kFallbackWalk;
+  return pace * stride;
+}
+
+}  // namespace
+
+std::vector<std::string> LevelPlayFaults(rg::Engine& engine, int level) {
+  std::vector<std::string> faults;
+  const Orv_GameController* c = GameManager::FindController();
+  if (!c || level < 1 || level > static_cast<int>(c->Levels.size())) return faults;
+  const size_t index = static_cast<size_t>(level - 1);
+  const Level_Data& data = c->Levels[index];
+  const std::string name = "level " + std::to_string(level);
+  const rg::GameObject* spawn = index < c->SpawnPoints.size() ? c->SpawnPoints[index].Get() : nullptr;
+  if (!spawn) return {name + " has no spawn point"};
+
+  // Route points and weapons, for everything of the level's world.
+  if (const rg::GameObject* world = data.LevelObject.Get()) {
+    for (const Waypoint* point : world->GetComponentsInChildren<Waypoint>(true)) {
+      const rg::Vec3 at = point->transform().position();
+      rg::NavMeshHit ground;
+      const bool on = rg::NavMesh::SamplePosition(at, ground, kOnMesh) &&
+                      glm::length(rg::Vec2(ground.position.x - at.x, ground.position.z - at.z)) <= kOnMeshAcross;
+      if (!on) faults.push_back(name + ": route point " + point->gameObject().Path() + " at " + Where(at) +
+                                " is off the navigation mesh");
+    }
+    for (const PatrolBase* enemy : world->GetComponentsInChildren<PatrolBase>(true))
+      if (!enemy->gameObject().GetComponentInChildren<WeaponController>(true))
+        faults.push_back(name + ": " + enemy->gameObject().Path() + " patrols to attack but carries no weapon");
+    for (const WeaponLauncher* launcher : world->GetComponentsInChildren<WeaponLauncher>(true)) {
+      const std::string gun = launcher->gameObject().Path();
+      if (!launcher->Missile) faults.push_back(name + ": the weapon " + gun + " has nothing to fire");
+      if (!launcher->InfinityAmmo && (launcher->AmmoMax <= 0 || launcher->Ammo <= 0))
+        faults.push_back(name + ": the weapon " + gun + " has no ammunition");
+    }
+  }
+
+  // The objectives' markers, in the order they become current.
+  rg::NavMeshHit start;
+  const rg::Vec3 origin = spawn->transform().position();
+  if (!rg::NavMesh::SamplePosition(origin, start, kOnMesh)) {
+    faults.push_back(name + ": the spawn point at " + Where(origin) + " is off the navigation mesh");
+    return faults;
+  }
+  rg::Vec3 from = start.position;
+  float route = 0.0f;
+  for (size_t i = 0; i < data.Objectives.size(); ++i) {
+    const rg::GameObject* marker = data.Objectives[i].FinishPoint.Get();
+    if (!marker) continue;  // completed by a report: an enemy destroyed
+    const std::vector<rg::Vec3> walk = rg::NavMesh::CalculatePath(from, marker->transform().position());
+    if (walk.empty() || DistanceToMarker(*marker, walk.back()) > kReach) {
+      faults.push_back(name + ": objective " + std::to_string(i + 1) + " (" + marker->Path() + " at " +
+                       Where(marker->transform().position()) + ") cannot be reached on foot from the spawn point");
+      continue;
+    }
+    route += PathLength(walk);
+    from = walk.back();
+  }
+  // Each enemy destroyed completes an objective: the player must be able to walk up to it, since
+  // neither the gun nor a stomp reaches through a building.
+  if (const rg::GameObject* world = data.LevelObject.Get())
+    for (const CollisionController* enemy : world->GetComponentsInChildren<CollisionController>(true)) {
+      const rg::Vec3 at = enemy->transform().position();
+      const std::vector<rg::Vec3> walk = rg::NavMesh::CalculatePath(start.position, at);
+      if (walk.empty() || glm::length(rg::Vec2(walk.back().x - at.x, walk.back().z - at.z)) > kReachEnemy)
+        faults.push_back(name + ": the enemy " + enemy->gameObject().Path() + " at " + Where(at) +
+                         " cannot be reached on foot from the spawn point");
+    }
+  if (data.isTimeBased) {
+    const float allowed = static_cast<float>(data.Minutes * 60 + data.Seconds);
+    const float speed = WalkingSpeed(*c, engine);
+    const float needed = route / speed;
+    if (allowed <= needed)
+      faults.push_back(name + " allows " + Number(allowed) + " s, but the shortest walk through its objectives (" +
+                       Number(route) + " m at " + Number(speed) + " m/s) takes " + Number(needed) + " s");
+  }
+  return faults;
+}
+
+namespace {
+
 // Loads the scene and plays two frames; prints what the log said about it, after `faults`
-// found beforehand, which block play.
+// found beforehand and those `afterwards` finds in the built scene, which block play.
 void CheckScene(rg::Engine& engine, const std::string& scene, const std::string& label, Tally& tally,
-                const std::vector<std::string>& faults = {}) {
-  for (const std::string& fault : faults) std::printf("%s: BLOCKING: %s\n", label.c_str(), fault.c_str());
-  tally.blocking += static_cast<int>(faults.size());
+                std::vector<std::string> faults = {},
+                const std::function<std::vector<std::string>()>& afterwards = {}) {
   rg::LogCapture capture;
   engine.scenes().LoadScene(scene);
   engine.RunFrames(2, 1.0f / 60.0f);
+  if (afterwards)
+    for (std::string& fault : afterwards()) faults.push_back(std::move(fault));
+  for (const std::string& fault : faults) std::printf("%s: BLOCKING: %s\n", label.c_str(), fault.c_str());
+  tally.blocking += static_cast<int>(faults.size());
   int problems = static_cast<int>(faults.size());
   for (const rg::LogEntry& entry : capture.entries()) {
     if (entry.level == rg::LogLevel::Info) continue;
@@ -131,7 +271,7 @@ int CheckContent() {
       return known ? content::WinningFaults(catalog->levels[static_cast<size_t>(level) - 1]) : std::vector<std::string>{};
     };
     GameManager::Instance().CurrentLevel = 1;
-    CheckScene(engine, "GamePlay", "GamePlay level 1", tally, faultsOf(1));
+    CheckScene(engine, "GamePlay", "GamePlay level 1", tally, faultsOf(1), [&] { return LevelPlayFaults(engine, 1); });
     if (const Orv_GameController* controller = GameManager::FindController()) {
       levels = controller->PlayableLevels;
       bodies = static_cast<int>(controller->PlayerBody.size());
@@ -141,7 +281,8 @@ int CheckContent() {
     }
     for (int level = 2; level <= levels; ++level) {
       GameManager::Instance().CurrentLevel = level;
-      CheckScene(engine, "GamePlay", "GamePlay level " + std::to_string(level), tally, faultsOf(level));
+      CheckScene(engine, "GamePlay", "GamePlay level " + std::to_string(level), tally, faultsOf(level),
+                 [&] { return LevelPlayFaults(engine, level); });
     }
     GameManager::Instance().CurrentLevel = 1;
     CheckMenusAgainstGameplay(engine, levels, bodies, tally);

@@ -9,8 +9,11 @@
 #include "platform/io/json_text.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace app {
 namespace {
@@ -23,8 +26,43 @@ double Round(double value) {
 
 Json Vector(const rg::Vec3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
 
-Json InterfaceState(const rg::GameObject& go) {
+// The element's rectangle at the last layout, as [x, y, width, height] in pixels of a
+// 1280 x 720 screen with the origin at the top left, whatever the window's size.
+Json ScreenRect(const rg::RectTransform& rect, rg::Vec2 screen) {
+  const rg::Vec2 reference = rg::UISystem::kDefaultScreenSize;
+  const rg::Vec2 to = screen.x > 0.0f && screen.y > 0.0f ? reference / screen : rg::Vec2(1.0f);
+  const rg::Rect& r = rect.screenRect();
+  return Json::array({Round(r.min.x * to.x), Round((screen.y - r.max().y) * to.y), Round(r.size.x * to.x),
+                      Round(r.size.y * to.y)});
+}
+
+// Where each drawn element stands in the drawing order of the screen (later on top), and
+// whether it takes the pointer there.
+struct Drawn {
+  int order = 0;
+  bool takesPointer = false;
+  float opacity = 1.0f;  // the alpha it is drawn with, canvas groups included
+};
+using DrawnElements = std::unordered_map<const rg::GameObject*, Drawn>;
+
+DrawnElements DrawingOrder(rg::UISystem* interface) {
+  DrawnElements drawn;
+  if (!interface) return drawn;
+  const std::vector<rg::DrawItem>& list = interface->DrawList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (const rg::Graphic* graphic = list[i].graphic.Get())
+      drawn[&graphic->gameObject()] = {static_cast<int>(i), list[i].takesPointer, list[i].color.a};
+  return drawn;
+}
+
+Json InterfaceState(const rg::GameObject& go, rg::Vec2 screen, const DrawnElements& drawn) {
   Json ui = Json::object();
+  if (auto* rect = go.GetComponent<rg::RectTransform>(); rect && rect->laidOut()) ui["rect"] = ScreenRect(*rect, screen);
+  if (const auto it = drawn.find(&go); it != drawn.end()) {
+    ui["draw"] = it->second.order;
+    ui["takesPointer"] = it->second.takesPointer;
+    ui["opacity"] = Round(it->second.opacity);
+  }
   if (auto* text = go.GetComponent<rg::Text>()) ui["text"] = text->text();
   if (auto* image = go.GetComponent<rg::Image>()) ui["fillAmount"] = Round(image->fillAmount());
   if (auto* button = go.GetComponent<rg::Button>()) ui["interactable"] = button->interactable();
@@ -41,6 +79,9 @@ Json InterfaceState(const rg::GameObject& go) {
 }
 
 Json Objects(const rg::Engine& engine) {
+  rg::UISystem* interface = engine.FindSystem<rg::UISystem>();
+  const rg::Vec2 screen = interface ? interface->screenSize() : rg::UISystem::kDefaultScreenSize;
+  const DrawnElements drawn = DrawingOrder(interface);
   Json objects = Json::array();
   engine.ForEachObject([&](rg::GameObject& go) {
     Json o = Json::object();
@@ -52,12 +93,18 @@ Json Objects(const rg::Engine& engine) {
     o["activeInHierarchy"] = go.activeInHierarchy();
     o["position"] = Vector(go.transform().position());
     o["rotation"] = Vector(go.transform().eulerAngles());
+    // What the object is made of, by type name in the order added, so that what a level uses
+    // can be read from outside. Every object has its transform; the list names the rest.
+    Json types = Json::array();
+    for (const auto& component : go.components())
+      if (component.get() != &go.transform()) types.push_back(std::string(component->Type().Name()));
+    o["components"] = std::move(types);
     if (const auto systems = go.GetComponents<rg::ParticleSystem>(); !systems.empty()) {
       int live = 0;
       for (const rg::ParticleSystem* system : systems) live += system->particleCount();
       o["particles"] = live;
     }
-    Json ui = InterfaceState(go);
+    Json ui = InterfaceState(go, screen, drawn);
     if (!ui.empty()) o["ui"] = std::move(ui);
     objects.push_back(std::move(o));
   });

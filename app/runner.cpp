@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -457,14 +458,18 @@ int Run(const Options& given) {
   }
 
   if (!options.logFile.empty() && !rg::Log::SetFile(options.logFile)) return 1;
-  if (!options.replay.empty() && options.dataDir.empty()) {
-    // A replay never touches the player's own progress unless asked to.
-    std::string folder = "/tmp/robot-game-replay-XXXXXX";
+  // A replay or a content check never touches the player's own progress unless asked to: the
+  // check then judges the content alone, whatever the player's save holds, and a game that is
+  // running on the player's folder does not stop it.
+  std::string scratchFolder;
+  if (options.dataDir.empty() && (!options.replay.empty() || options.checkContent)) {
+    std::string folder = options.checkContent ? "/tmp/robot-game-check-XXXXXX" : "/tmp/robot-game-replay-XXXXXX";
     if (!mkdtemp(folder.data())) {
-      std::fprintf(stderr, "robot-game: cannot create a folder for the replay\n");
+      std::fprintf(stderr, "robot-game: cannot create a folder for the %s\n", options.checkContent ? "check" : "replay");
       return 1;
     }
     options.dataDir = folder;
+    if (options.checkContent) scratchFolder = folder;
   }
   if (!options.dataDir.empty()) rg::DataDir::SetPath(options.dataDir);
   NoteInput("the data folder " + rg::DataDir::Path());
@@ -490,7 +495,12 @@ int Run(const Options& given) {
       return 2;
     }
   }
-  if (options.checkContent) return CheckContent();
+  if (options.checkContent) {
+    const int status = CheckContent();
+    std::error_code ignored;
+    if (!scratchFolder.empty()) std::filesystem::remove_all(scratchFolder, ignored);
+    return status;
+  }
   // The pilot plays a level: it starts where a level starts.
   if (options.autoplay && options.scene.empty()) options.scene = "GamePlay";
 

@@ -35,12 +35,14 @@ bool IsStoreId(std::string_view id) {
   return true;
 }
 
-// Every element child of the list element could be a game; nothing else can.
+// Every element child of the list element (the document's first element) could be a game;
+// nothing else can.
 size_t Candidates(std::string_view text) {
   pugi::xml_document document;
-  if (!document.load_buffer(text.data(), text.size())) return 0;
+  if (!document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment)) return 0;
+  const pugi::xml_node list = document.find_child([](const pugi::xml_node n) { return n.type() == pugi::node_element; });
   size_t count = 0;
-  for (const pugi::xml_node game : document.last_child().children()) count += game.type() == pugi::node_element;
+  for (const pugi::xml_node game : list.children()) count += game.type() == pugi::node_element;
   return count;
 }
 

@@ -24,7 +24,7 @@ void SetUpOnce() {
   (void)done;
 }
 
-// Reading is all-or-nothing, and whatever it accepts survives a write and a read.
+// A rejected text changes nothing, and whatever is accepted survives a write and a read.
 void CheckRecordReading(std::string_view text) {
   SaveData record;
   record.Coins = 4321;
@@ -61,7 +61,7 @@ void CheckLoad(std::string_view text) {
   Orv_SaveLoad::LoadProgress();
   if (log.Contains("Resetting") || log.Contains("cannot be read")) Fail("the file left behind does not load", log.Joined());
   if (SaveData::Instance->ToJson() != loaded.ToJson()) Fail("the next start reads other progress", text);
-  rg::RemoveFile(Orv_SaveLoad::GetDamagedSavePath());
+  for (int copy = 0; copy < Orv_SaveLoad::kKeptDamagedSaves; ++copy) rg::RemoveFile(Orv_SaveLoad::GetDamagedSavePath(copy));
 }
 
 }  // namespace

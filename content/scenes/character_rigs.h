@@ -19,6 +19,10 @@ namespace content {
 
 class ModelLibrary;
 
+// Buildings stand on this layer: the climber's wall probe looks for it, and the gun's aim and
+// the follow camera's line of sight stop at it.
+inline constexpr int kBuildingLayer = 15;
+
 // Layer 0: idle, walk and run blended by "Forward" while grounded; falling or rising by "Jump"
 // in the air; the aiming and shooting walks ("Aim", "Shoot"), the two stomps ("Stomp",
 // "Stomp2", whose clips call the robot at the impact and damage moments), the climber's wall

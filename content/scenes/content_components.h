@@ -3,6 +3,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/ui/ui_event.h"
+
+#include <optional>
 
 // A level's finish point: when the player's body enters its trigger, the current objective is
 // reported done. The controller enables the trigger only while its objective is current.
@@ -50,4 +53,31 @@ class ChaseCamera : public rg::Component {
  private:
   rg::GameObject* Target() const;
   bool placed_ = false;
+};
+
+// Pins an interface panel to a map seen by the main camera: the panel's centre stays on the
+// map point that lay under it in the opening view, and the panel grows and shrinks as the map
+// does, so that the map's buttons move and zoom with the map's art under them. The panel is
+// laid out for the opening view at the canvas's reference resolution, and the map lies flat at
+// `mapHeight` with the camera looking down at it.
+//
+// A press that drags the map is taken by the map (it pans), so it chooses none of the buttons
+// it started on.
+class MapPinnedPanel : public rg::Component, public rg::DragHandler {
+  RG_COMPONENT(MapPinnedPanel, rg::Component)
+  float mapHeight = 0.0f;
+
+  void OnDrag(const rg::PointerEventData&) override {}  // the camera's pan moves the map
+
+ protected:
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  // Canvas units per map unit at the map point `at`, on a screen of `screen` pixels.
+  std::optional<float> UnitsPerMapUnit(const rg::Vec3& at, rg::Vec2 screen) const;
+
+  bool pinned_ = false;
+  rg::Vec3 anchor_{0.0f};      // the map point under the panel's centre
+  float openingUnits_ = 1.0f;  // canvas units per map unit in the opening view
 };

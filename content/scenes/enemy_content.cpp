@@ -35,6 +35,7 @@ constexpr rg::Vec4 kBulletColor{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr rg::Vec4 kBarColor{0.85f, 0.1f, 0.1f, 1.0f};
 constexpr int kEnemyDamageToPlayer = 4;  // per bullet that strikes the player
 constexpr float kTankSpeed = 4.0f;       // units per second
+constexpr int kWorldBarsOrder = -100;    // under the interface's canvases (order 0)
 
 // The machine's model under `enemy`, or `standIn` when content lacks it; true when the model is there.
 bool Model(rg::Engine& engine, rg::GameObject& enemy, const char* name, rg::Shape standIn, const rg::Vec3& size,
@@ -86,6 +87,7 @@ rg::Image* HealthBar(rg::Engine& engine, const EnemyKit& kit, rg::Transform& ove
   bar->AddComponent<rg::RectTransform>()->Place(rg::Vec2(0.0f), rg::Vec2(0.0f), {80.0f, 10.0f});
   auto* image = bar->AddComponent<rg::Image>();
   image->SetColor(kBarColor);
+  image->raycastTarget = false;  // the pointer reaches the controls and the world beneath
   image->type = rg::ImageType::Filled;
   image->fillMethod = rg::FillMethod::Horizontal;
   bar->AddComponent<WorldHealthBar>()->target = &over;
@@ -187,7 +189,7 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
 
 }  // namespace
 
-EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
+EnemyKit MakeEnemyKit(rg::Engine& engine) {
   EnemyKit kit;
   rg::GameObject* templates = engine.CreateObject("Templates");
   templates->SetActive(false);
@@ -236,8 +238,11 @@ EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas) {
   fade->Delay = 8.0f;
   fade->FadeTime = 3.0f;
 
-  rg::GameObject* bars = engine.CreateObject("EnemyBars", &canvas);
-  bars->AddComponent<rg::RectTransform>()->Stretch();
+  // The bars belong to the world, not to the interface: a canvas of their own, drawn under
+  // every other, so that the HUD, the panels and the results always lie above them.
+  rg::GameObject* bars = engine.CreateObject("EnemyBars");
+  bars->AddComponent<rg::RectTransform>();
+  bars->AddComponent<rg::Canvas>()->sortingOrder = kWorldBarsOrder;
   kit.bars = &bars->transform();
   return kit;
 }
@@ -251,10 +256,14 @@ void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<En
 void WorldHealthBar::LateUpdate() {
   auto* rect = GetComponent<rg::RectTransform>();
   const rg::Transform* over = target.Get();
+  if (!over) {
+    engine().Destroy(&gameObject());
+    return;
+  }
   const rg::Camera* camera = rg::Camera::Main(engine());
   rg::Image* image = GetComponent<rg::Image>();
   if (!rect || !image) return;
-  bool shown = over && over->gameObject().activeInHierarchy() && camera;
+  bool shown = over->gameObject().activeInHierarchy() && camera;
   if (shown) {
     const rg::Vec2 screen = engine().System<rg::UISystem>().screenSize();
     const rg::Vec3 at = camera->WorldToScreenPoint(over->position() + rg::Vectors::up * height, screen);

@@ -22,7 +22,7 @@ struct EnemyKit {
   rg::GameObject* impact = nullptr;  // where a bullet strikes
   rg::Transform* bars = nullptr;
 };
-EnemyKit MakeEnemyKit(rg::Engine& engine, rg::Transform& canvas);
+EnemyKit MakeEnemyKit(rg::Engine& engine);
 
 // Under the level's world root, so that they go with the level's world.
 void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<EnemyDesign>& enemies, const EnemyKit& kit);
@@ -30,7 +30,8 @@ void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<En
 }  // namespace content
 
 // Keeps an interface element over a world object: a health bar above an enemy, shown only while
-// the object is in front of the main camera.
+// the object is in front of the main camera. The bar goes with its object: the levels not in
+// play, and enemies destroyed, leave no bars behind.
 class WorldHealthBar : public rg::Component {
   RG_COMPONENT(WorldHealthBar, rg::Component)
 

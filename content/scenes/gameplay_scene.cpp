@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kCharacters = 5;
 constexpr int kVehicles = 3;
-constexpr int kBuildingLayer = 15;  // the wall-climber's probe looks for walls on this layer
 // The loss reasons, by index: the controller's States.
 constexpr int kFellReason = 1;
 // The walls at the edge of every level's ground: higher than a robot jumps, and thick enough
@@ -90,6 +89,9 @@ class GameplayBuilder {
       onlyRobots->except = true;
     }
     BuildVehicleForms(engine_, *c_);
+    // The robot's controls lie beneath the rest of the heads-up display: their look area spans
+    // half the screen while aiming, and the pause, sound and refill controls must stay above it.
+    if (rg::GameObject* controls = engine_.FindByPath("/Canvas/RobotControls")) controls->transform().SetSiblingIndex(0);
     engine_.CreateObject("Demo")->AddComponent<OrvDemo>();
     engine_.CreateObject("KillFloor")->AddComponent<KillFloor>()->fallReason = kFellReason;
     AddAdManager(engine_);
@@ -124,7 +126,8 @@ class GameplayBuilder {
                               {200.0f, 70.0f}, 44);
     ui.DhumDhum = kit::MakeToggle(engine_, "DhumDhum", root, "Sound", {1.0f, 1.0f}, {-110.0f, -40.0f});
     ui.DhumDhum->onValueChanged.AddCall(*c_, "BandBaja");
-    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-220.0f, -40.0f}, {64.0f, 64.0f});
+    // In the corner beside the sound toggle, clear of it.
+    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-20.0f, -40.0f}, {64.0f, 64.0f});
     rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
 
     // The briefing, typed out when the level starts. Skip appears after a few seconds, Okay
@@ -204,6 +207,8 @@ class GameplayBuilder {
     ui.LevelRewardPnl->SetActive(false);
     ui.LevelCoins = kit::Label(engine_, "LevelCoins", ui.LevelRewardPnl->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
                                {400.0f, 70.0f}, 44);
+    ui.CoinBalance = kit::Label(engine_, "CoinBalance", ui.LevelRewardPnl->transform(), "", {0.5f, 0.0f}, {0.0f, -20.0f},
+                                {400.0f, 40.0f}, 28);
 
     ui.GameExit = kit::Panel(engine_, "GameExit", root, true);
     kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the game?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);
@@ -211,8 +216,9 @@ class GameplayBuilder {
     kit::Label(engine_, "Title", ui.HelpScreen->transform(), "Reach every beacon; watch the clock.", {0.5f, 0.5f},
                {0.0f, 0.0f}, {900.0f, 80.0f}, 36);
 
-    // The in-house promotion shown on pause and at the outcome.
-    rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-170.0f, 90.0f}, {300.0f, 140.0f});
+    // The in-house promotion shown on pause and at the outcome, in the corner below the
+    // panels' buttons.
+    rg::GameObject* promotion = kit::Box(engine_, "MyAdvertisement", root, {1.0f, 0.0f}, {-20.0f, 20.0f}, {300.0f, 140.0f});
     promotion->AddComponent<rg::Image>()->SetColor({0.15f, 0.35f, 0.75f, 0.95f});
     auto* advert = promotion->AddComponent<MyAdvertisement>();
     OnClick(promotion->AddComponent<rg::Button>(), *advert, "OpenLink");
@@ -385,7 +391,7 @@ class GameplayBuilder {
   }
 
   void BuildLevels() {
-    if (rg::GameObject* canvas = engine_.FindByPath("/Canvas")) enemyKit_ = MakeEnemyKit(engine_, canvas->transform());
+    enemyKit_ = MakeEnemyKit(engine_);
     for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
   }
 

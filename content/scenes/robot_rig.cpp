@@ -13,6 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
 RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2))
@@ -185,6 +186,8 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   robot->stompObj = shockwave("StompEffect", kStompRadius);
   robot->stompObj2 = shockwave("Stomp2Effect", kStompRadius);
   robot->radius_ = kStompRadius;
+  // The crosshair stops at a wall: nothing behind a building is aimed at or hit.
+  robot->layerMask = PlayerController::kDefaultAimLayers | rg::Physics::LayerBit(kBuildingLayer);
   robot->leftFootStep = art::FootStep(0, weight);
   robot->rightFootStep = art::FootStep(1, weight);
   return robot;
@@ -195,6 +198,8 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
 rg::GameObject* BuildCameraRig(rg::Engine& engine, const std::vector<rg::GameObject*>& bodies) {
   rg::GameObject* rig = engine.CreateObject("PlayerCamera");
   auto* follow = rig->AddComponent<FollowCameraPell>();
+  // A building between the character and the camera pulls the camera in, never into the wall.
+  follow->lineOfSightMask = rg::Physics::LayerBit(kBuildingLayer);
   for (rg::GameObject* body : bodies) follow->Players.emplace_back(body);
   if (!bodies.empty()) follow->Target = bodies.front();
   auto* look = rig->AddComponent<SmoothMouseLook>();

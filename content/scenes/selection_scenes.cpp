@@ -106,7 +106,8 @@ rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, rg::Tran
 // One level's button: the lock mark is its first child, as the map expects, then its number.
 rg::Button* LevelButton(rg::Engine& engine, rg::Transform& panel, int level) {
   const int index = level - 1;
-  const float x = -440.0f + 220.0f * static_cast<float>(index % kMapColumns);
+  // The grid keeps to the left of the robot that stands at the map's right side.
+  const float x = -500.0f + 190.0f * static_cast<float>(index % kMapColumns);
   const float y = 180.0f - 120.0f * static_cast<float>(index / kMapColumns);
   rg::GameObject* object = kit::Box(engine, std::to_string(level), panel, {0.5f, 0.5f}, {x, y}, {120.0f, 84.0f});
   Paint(object, kit::kButton, true);
@@ -156,7 +157,9 @@ void BuildLevelSelection(rg::Engine& engine) {
   map->PlayableLevels = kMapLevels;
   map->LoadingSequence = true;
 
+  // The buttons lie on the map: they move and zoom with it as the camera pans and zooms.
   rg::GameObject* levels = kit::Panel(engine, "LevelsPanel", root, true, false);
+  levels->AddComponent<MapPinnedPanel>()->mapHeight = 0.0f;
   for (int level = 1; level <= kMapLevels; ++level) LevelButton(engine, levels->transform(), level);
   map->LevelsPanel = levels;
 
@@ -168,9 +171,11 @@ void BuildLevelSelection(rg::Engine& engine) {
   click->clip = art::ButtonClick();
   map->ButtonClick = click;
 
-  // The models of the first three characters stand beside the map; the one played last shows.
+  // The models of the first three characters stand on the map beside the buttons, inside the
+  // opening view (seen from above, a tall part shows farther out than its foot); the one played
+  // last shows.
   rg::GameObject* holder = engine.CreateObject("Players");
-  holder->transform().SetLocalPosition({8.5f, 0.0f, -4.8f});
+  holder->transform().SetLocalPosition({7.0f, 0.0f, 0.0f});
   for (int i = 1; i <= 3; ++i)
     map->Players.emplace_back(RobotModel(engine, "Player" + std::to_string(i), &holder->transform(), {0.0f, 0.0f, 0.0f}));
 
@@ -230,7 +235,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
 
   // The attributes, on the left.
   // Narrow enough that the browsing controls beside the showroom stand clear of the bars.
-  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {20.0f, 20.0f}, {400.0f, 360.0f});
+  rg::GameObject* attributes = kit::Box(engine, "Attributes", root, {0.0f, 0.5f}, {20.0f, 20.0f}, {300.0f, 360.0f});
   Paint(attributes, kit::kPanel);
   const std::array<std::pair<const char*, rg::Ref<rg::Image>*>, 5> bars{{{"Speed", &ui.Speed_Bar},
                                                                          {"Handling", &ui.Handling_Bar},
@@ -240,9 +245,9 @@ void BuildPlayerSelection(rg::Engine& engine) {
   for (size_t i = 0; i < bars.size(); ++i) {
     const float y = 130.0f - 65.0f * static_cast<float>(i);
     kit::Label(engine, std::string(bars[i].first) + "Label", attributes->transform(), bars[i].first, {0.5f, 0.5f},
-               {-105.0f, y}, {160.0f, 40.0f}, 24);
+               {-70.0f, y}, {140.0f, 40.0f}, 20);
     *bars[i].second = FillBar(engine, std::string(bars[i].first) + "_Bar", attributes->transform(), {0.5f, 0.5f},
-                              {85.0f, y}, {200.0f, 24.0f}, kit::kAccent);
+                              {80.0f, y}, {120.0f, 24.0f}, kit::kAccent);
   }
 
   // Price and lock, under the showroom.
@@ -289,7 +294,8 @@ void BuildPlayerSelection(rg::Engine& engine) {
   OnClick(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}),
           *storeSwitch, "Hide");
   store->SetActive(false);
-  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-320.0f, -50.0f}, {56.0f, 56.0f}),
+  // Beside the balance, not on it.
+  OnClick(kit::MakeButton(engine, "CoinsBtn", root, "+", {1.0f, 1.0f}, {-84.0f, -50.0f}, {56.0f, 56.0f}),
           *storeSwitch, "Show");
 
   // Messages after a purchase; the screen hides them again.

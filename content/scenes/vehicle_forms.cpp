@@ -7,9 +7,11 @@
 #include "content/scenes/content_components.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
+#include "game/characters/follow_camera.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
 #include "game/characters/spider_man_controller.h"
+#include "game/characters/third_person_character.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/orv_game_controller.h"
 #include "game/vehicles/transformation_spider.h"
@@ -26,9 +28,23 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 RG_REGISTER(PlayerOnlyControl)
+RG_REGISTER(WebSight)
+
+void WebSight::LateUpdate() {
+  const rg::Transform* view = transform().parent();
+  if (!view) return;
+  const rg::Vec3 ahead = view->forward();
+  const float flat = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+  const float yaw = std::atan2(ahead.x, ahead.z) * rg::kRad2Deg;
+  // A positive x angle pitches down: looking up gives a negative one.
+  const float pitch = std::min(0.0f, -std::atan2(ahead.y, flat) * rg::kRad2Deg);
+  transform().SetEulerAngles({pitch, yaw, 0.0f});
+}
 
 void PlayerOnlyControl::Start() {
   if ((GameManager::Instance().CurrentPlayer == player) == except) gameObject().SetActive(false);
@@ -187,6 +203,7 @@ class VehicleFormsBuilder {
     // The robots' rig: the root of whatever carries the main camera.
     for (rg::GameObject* tagged : engine_.FindGameObjectsWithTag("MainCamera")) {
       robotRig_ = &tagged->transform().root().gameObject();
+      robotView_ = &tagged->transform();
       break;
     }
     if (!robotRig_) rg::Log::Error("Vehicle forms: no camera tagged MainCamera to hand over from");
@@ -315,8 +332,14 @@ class VehicleFormsBuilder {
     if (robotRig_) {
       rg::GameObject* aim = engine_.CreateObject("WebAim", &robotRig_->transform());
       aim->transform().SetLocalPosition({0.0f, kWebAimRise, 0.0f});
+      // Level from the start, before its first late step.
+      const auto* follow = robotRig_->GetComponent<FollowCameraPell>();
+      aim->transform().SetLocalEulerAngles({follow ? -follow->Angle : 0.0f, 0.0f, 0.0f});
+      aim->AddComponent<WebSight>();
       spider->mainCam = aim;
     }
+    // The stick walks the climber relative to the view, as it walks the robots.
+    if (auto* input = body->GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = robotView_;
     spider->radius = 0.4f;
     spider->frwDistance = 1.5f;
     rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f});
@@ -340,6 +363,7 @@ class VehicleFormsBuilder {
   rg::Transform* root_ = nullptr;
   TransformationSpider* spider_ = nullptr;
   rg::GameObject* robotRig_ = nullptr;
+  rg::Transform* robotView_ = nullptr;
   rg::GameObject* shell_ = nullptr;
 };
 

@@ -24,6 +24,16 @@ class PlayerOnlyControl : public rg::Component {
   void Start() override;
 };
 
+// Aims the climber's web from its place on the camera rig: along the view's heading, and up as
+// far as the view looks up, but never below level. The follow camera looks down on the
+// climber, and a web along that pitch would strike the ground a few units ahead.
+class WebSight : public rg::Component {
+  RG_COMPONENT(WebSight, rg::Component)
+
+ protected:
+  void LateUpdate() override;
+};
+
 namespace content {
 
 // The climber is character 5: the robots with vehicles are 1 to 3, and 4 walks and fights as

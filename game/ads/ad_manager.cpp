@@ -227,16 +227,14 @@ void AdManager::initializeVideoAds() {
 
 bool AdManager::ShowVideoAds() {
   if (!video::isSupported() || !video::IsReady()) return false;
-  video::Show();
-  return true;
+  return video::Show();
 }
 
 bool AdManager::ShowVideoAdsRewardedVideo(const std::string& zone) {
   video::ShowOptions options;
   options.resultCallback = Forward(this, &AdManager::AdCallbackhandler);
   if (!video::IsReady(zone)) return false;
-  video::Show(zone, std::move(options));
-  return true;
+  return video::Show(zone, std::move(options));
 }
 
 void AdManager::AdCallbackhandler(video::ShowResult result) {
@@ -247,7 +245,8 @@ void AdManager::AdCallbackhandler(video::ShowResult result) {
 
 bool AdManager::ShowRewardVideo() {
   if (rewardedAd && rewardedAd->IsLoaded()) {
-    rewardedAd->Show();
+    // Refused while another ad is on screen (the service says so): the video stays loaded.
+    if (!rewardedAd->Show()) return false;
     Info("Video Is running");
     return true;
   }
@@ -325,7 +324,12 @@ bool AdManager::ShowFbInterstitial() {
     LoadFbInterstitial();
     return false;
   }
-  interstitialAd->Show();
+  if (!interstitialAd->Show()) {
+    // Refused while another ad is on screen: it stays loaded for a later step. One that can no
+    // longer be shown is replaced.
+    if (!interstitialAd->IsValid()) LoadFbInterstitial();
+    return false;
+  }
   isLoaded = false;
   Invoke("LoadFbInterstitial", kFbInterstitialReload);
   return true;
@@ -374,7 +378,7 @@ void AdManager::LoadFbRewardedVideo() {
 
 bool AdManager::ShowFbRewardedVideo() {
   if (!isLoadedRewarded || !isRewardedUsed || !rewardedVideoAd) return false;
-  rewardedVideoAd->Show();
+  if (!rewardedVideoAd->Show()) return false;
   isLoadedRewarded = false;
   return true;
 }

@@ -55,7 +55,8 @@ bool AdMob::ShowInterstitial() {
     return false;
   }
   if (interstitial && interstitial->IsLoaded()) {
-    interstitial->Show();
+    // Refused while another ad is on screen: it stays loaded for a later step.
+    if (!interstitial->Show()) return false;
     interstitialShowed = true;
     return true;
   }

@@ -38,6 +38,36 @@ bool IsBundleId(std::string_view id) {
   return id.front() != '.';
 }
 
+bool IsBlank(const pugi::xml_node node) {
+  if (node.type() != pugi::node_pcdata) return false;
+  for (const char* c = node.value(); *c; ++c)
+    if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
+  return true;
+}
+
+// The element's whole text, as its text content: every piece of text inside it in document
+// order, across comments and nested elements, so that a comment inside a name does not cut it.
+std::string WholeText(const pugi::xml_node element) {
+  std::string text;
+  for (pugi::xml_node node = element.first_child(); node;) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && node != element && !node.next_sibling()) node = node.parent();
+    if (!node || node == element) break;
+    node = node.next_sibling();
+  }
+  return text;
+}
+
+// How a node that may not stand where it does is named in a report.
+std::string Described(const pugi::xml_node node) {
+  if (node.type() == pugi::node_element) return std::string("the element <") + node.name() + ">";
+  return "text";
+}
+
 }  // namespace
 
 std::string Orv_CrossPromotion::StorePage(std::string_view bundleId) {
@@ -73,19 +103,37 @@ void Orv_CrossPromotion::GetGames() {
   }
   DeveloperFile = *text;
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer(DeveloperFile.data(), DeveloperFile.size());
+  // Whitespace is kept so that a game's text is taken as written; blank text between the
+  // elements is skipped below. Read as a fragment, text outside the list element is kept too,
+  // so that it can be reported instead of silently dropped.
+  const pugi::xml_parse_result parsed = document.load_buffer(
+      DeveloperFile.data(), DeveloperFile.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment);
   if (!parsed) {
     rg::Log::Warning("Cross promotion: the game list " + list + " is damaged (" + parsed.description() +
                      " at offset " + std::to_string(parsed.offset) + "); nothing is promoted");
     return;
   }
-  const pugi::xml_node root = document.last_child();
-  if (root.type() != pugi::node_element) {
+  // The list is the document's element; the parser takes several top-level elements, but
+  // nothing may follow the list, and what does is reported rather than read in its place.
+  pugi::xml_node root;
+  for (const pugi::xml_node node : document.children()) {
+    const bool significant = node.type() == pugi::node_element ||
+                             ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && !IsBlank(node));
+    if (!significant) continue;
+    if (!root && node.type() == pugi::node_element) {
+      root = node;
+    } else {
+      rg::Log::Warning("Cross promotion: the game list " + list + " has " + Described(node) +
+                       (root ? " after" : " before") + " its list element; it is left out");
+    }
+  }
+  if (!root) {
     rg::Log::Warning("Cross promotion: the game list " + list + " holds no list element; nothing is promoted");
     return;
   }
   int position = 0;
   for (const pugi::xml_node game : root.children()) {
+    if (IsBlank(game)) continue;
     ++position;
     const std::string entry = "Cross promotion: entry " + std::to_string(position) + " of " + list;
     if (game.type() != pugi::node_element) {
@@ -97,21 +145,23 @@ void Orv_CrossPromotion::GetGames() {
       rg::Log::Warning(entry + " lacks one of name, bundleid and appid; it is left out");
       continue;
     }
-    const std::string bundleId = bundle.text().get();
+    const std::string bundleId = WholeText(bundle);
     if (!IsBundleId(bundleId)) {
       rg::Log::Warning(entry + " has the bundle id '" + bundleId + "', which is no store id; it is left out");
       continue;
     }
     // A name is shown and dumped: one that is not UTF-8 is reported and shown as well as it can be.
-    std::string shownName = name.text().get();
+    std::string shownName = WholeText(name);
     if (!rg::IsUtf8(shownName)) {
       rg::Log::Warning(entry + " has a name that is not UTF-8 text; it is shown with replacement characters");
       shownName = rg::ValidUtf8(shownName);
     }
     // A missing icon is reported by the loader; the game is promoted without a picture.
     std::shared_ptr<rg::Sprite> icon = rg::Sprite::Load(kIconFolder + developer + "/" + bundleId);
-    PromoGames.emplace_back(std::move(shownName), std::move(icon), bundleId, app.text().get());
+    PromoGames.emplace_back(std::move(shownName), std::move(icon), bundleId, WholeText(app));
   }
+  if (PromoGames.empty())
+    rg::Log::Warning("Cross promotion: the game list " + list + " holds no game that can be promoted; nothing is promoted");
 }
 
 void Orv_CrossPromotion::RepeatPromo() {

@@ -38,6 +38,16 @@ void FollowCameraPell::abcd() {
   target = &chosen->transform();
 }
 
+float FollowCameraPell::Heading(const rg::Transform& character) {
+  // A character clinging to a wall has its up along the wall's normal and faces the wall; its
+  // own heading then says nothing of where the open side is. The camera looks at the wall from
+  // the open side, behind the character.
+  if (glm::dot(character.up(), rg::Vectors::up) >= kUpright) return character.eulerAngles().y;
+  const rg::Vec3 facing = -character.up();
+  if (std::abs(facing.x) + std::abs(facing.z) <= 0.0f) return character.eulerAngles().y;
+  return std::atan2(facing.x, facing.z) * rg::kRad2Deg;
+}
+
 float FollowCameraPell::AdjustLineOfSight(const rg::Vec3& pivot, const rg::Vec3& direction) const {
   rg::RaycastHit hit;
   if (lineOfSightMask != 0 && rg::Physics::Raycast(pivot, direction, hit, distance, lineOfSightMask))
@@ -50,8 +60,7 @@ void FollowCameraPell::LateUpdate() {
   const rg::Transform* followed = target.Get();
   if (!followed) return;
   rg::Transform& rig = transform();
-  const float yaw = rg::SmoothDampAngle(rig.eulerAngles().y, followed->eulerAngles().y, yVelocity, smooth,
-                                        rg::Time::deltaTime());
+  const float yaw = rg::SmoothDampAngle(rig.eulerAngles().y, Heading(*followed), yVelocity, smooth, rg::Time::deltaTime());
   rig.SetEulerAngles({Angle, yaw, 0.0f});
   const rg::Vec3 back = rig.rotation() * rg::Vectors::back;
   const rg::Vec3 pivot = followed->position() + rg::Vec3(0.0f, height, 0.0f);

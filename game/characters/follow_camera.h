@@ -28,7 +28,12 @@ class FollowCameraPell : public rg::Component {
   // ---- working state
   float yVelocity = 0.0f;
 
+  static constexpr float kUpright = 0.5f;  // cosine of the tilt past which a character stands on a wall
+
   void abcd();
+  // The heading the camera turns to: the character's own, or for a character clinging to a
+  // wall, the heading that faces the wall.
+  static float Heading(const rg::Transform& character);
   // How far from `target` along `direction` the camera may stand: up to the first collider of
   // the mask, exactly on its surface, else the full distance.
   float AdjustLineOfSight(const rg::Vec3& target, const rg::Vec3& direction) const;

@@ -2,6 +2,7 @@
 
 #include "game/characters/follow_camera.h"
 #include "game/characters/third_person_character.h"
+#include "game/world/enemies.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -276,9 +277,24 @@ void PlayerController::AreaDamage(float damage) {
     if (object.name() != "Robot") continue;
     rg::Rigidbody* body = object.GetComponent<rg::Rigidbody>();
     if (!body) continue;
-    body->AddExplosionForce(kStompPush, centre, radius_, 0.0f, rg::ForceMode::Force);
+    if (body->isKinematic())
+      PushKinematic(object, *body, centre);
+    else
+      body->AddExplosionForce(kStompPush, centre, radius_, 0.0f, rg::ForceMode::Force);
     object.SendMessage("ApplyDamage", damage, rg::SendMessageOptions::DontRequireReceiver);
   }
+}
+
+// Physics leaves a kinematic body where it is: it gets the same change of speed that the push
+// would give a free body of its mass in one step, as a slide along the ground.
+void PlayerController::PushKinematic(rg::GameObject& object, const rg::Rigidbody& body, const rg::Vec3& centre) const {
+  const rg::Vec3 away = body.worldCenterOfMass() - centre;
+  const float distance = glm::length(away);
+  if (radius_ > 0.0f && distance > radius_) return;
+  const float share = radius_ > 0.0f ? 1.0f - distance / radius_ : 1.0f;
+  rg::Vec3 direction(away.x, 0.0f, away.z);
+  direction = glm::length(direction) > 0.0f ? glm::normalize(direction) : object.transform().forward() * -1.0f;
+  Shove::Push(object, direction * (kStompPush * share * rg::Time::fixedDeltaTime() / body.mass()));
 }
 
 // ---------------------------------------------------------------- sounds and controls

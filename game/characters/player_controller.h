@@ -23,6 +23,7 @@ class AudioClip;
 class AudioSource;
 class Button;
 class Camera;
+class Rigidbody;
 class Sprite;
 }  // namespace rg
 
@@ -115,6 +116,7 @@ class PlayerController : public rg::Component {
   void PoseUpperBody();
   void Impact(const char* trigger, const rg::Ref<rg::GameObject>& effect);
   void AreaDamage(float damage);
+  void PushKinematic(rg::GameObject& object, const rg::Rigidbody& body, const rg::Vec3& centre) const;
   void PlayOnce(const std::shared_ptr<rg::AudioClip>& sound) const;
   void SetAnimatorBool(const char* name, bool value) const;
   // The rig's look and follow components, or a logged refusal when the content lacks them.

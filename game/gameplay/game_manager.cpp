@@ -15,6 +15,16 @@ Orv_GameController* ControllerFor(const char* report) {
   return controller;
 }
 
+// A report that reaches a decided level is dropped before it touches the game state, so that
+// the state keeps the outcome the level was decided by (a death during the win delay does not
+// turn a won level into a lost one).
+bool Decided(const char* report) {
+  const Orv_GameController* controller = GameManager::FindController();
+  if (!controller || !controller->OutcomeDecided()) return false;
+  rg::Log::Info(std::string(report) + " ignored: the level's outcome is already decided");
+  return true;
+}
+
 }  // namespace
 
 GameManager& GameManager::Instance() {
@@ -29,6 +39,7 @@ Orv_GameController* GameManager::FindController() {
 }
 
 void GameManager::TaskComplete() {
+  if (Decided("TaskComplete")) return;
   if (Objectives - 1 >= 0) Objectives -= 1;
   if (Orv_GameController* controller = ControllerFor("TaskComplete")) controller->OnLevelCheck(0);
 }
@@ -38,6 +49,7 @@ void GameManager::GameLoose(int reasonIndex) {
     rg::Log::Warning("Game loose being called multiple times !");
     return;
   }
+  if (Decided("GameLoose")) return;
   GameStatus = "Loose";
   if (Orv_GameController* controller = ControllerFor("GameLoose")) controller->OnLevelCheck(reasonIndex);
 }

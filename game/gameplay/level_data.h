@@ -73,6 +73,9 @@ struct Game_Dialogues {
   rg::Ref<rg::Toggle> DhumDhum;
   rg::Ref<rg::Text> TotalCoins;
   rg::Ref<rg::Text> LevelCoins;
+  // The balance once the outcome's coins are paid, beside them on the result panel: TotalCoins,
+  // set once when the level starts, still shows the balance before the payment.
+  rg::Ref<rg::Text> CoinBalance;
   rg::Ref<rg::GameObject> LevelRewardPnl;
   rg::Ref<rg::Text> CurrentLevelTxt;
 };

@@ -350,6 +350,7 @@ void Orv_GameController::UpDateCoins(int value) {
     SaveData::Instance->LeaderPoints = rg::SaturatingAdd(SaveData::Instance->LeaderPoints, value);
     calNow = false;
   }
+  SetText(Game_Elements.CoinBalance, "Coins: " + std::to_string(SaveData::Instance->Coins));
   Orv_SaveLoad::SaveProgress();
 }
 

@@ -54,6 +54,8 @@ class Orv_GameController : public rg::Component {
 
   // ---- reports and content hooks
   void OnLevelCheck(int reasonIndex);
+  // The level was won or lost: later reports change nothing.
+  bool OutcomeDecided() const { return outcomeDecided_; }
   void ShowInstruction();
   void RepositionPlayer();
 

@@ -164,6 +164,8 @@ void StoreGamePlay::UpdateCoins() {
 void StoreGamePlay::RewardedVideo() {
   if (!video::IsReady(kPlacement)) {
     rg::Log::Info("Not Ready");
+    // A press that plays nothing says so where the player looks.
+    if (Orv_StoreManager* store = GetComponent<Orv_StoreManager>()) store->Say("No video is available now");
     return;
   }
   video::ShowOptions options;

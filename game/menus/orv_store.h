@@ -52,13 +52,14 @@ class Orv_StoreManager : public rg::Component {
   void BuyItem(int index);
   // Closing the store always leaves the game running and audible.
   void CloseStore();
+  // Shows `text` in the store's message line for a while (and logs it).
+  void Say(const std::string& text);
 
  protected:
   void Start() override;
   void LateUpdate() override;
 
  private:
-  void Say(const std::string& text);
   rg::Routine HideMessage(int shown);
   int messages_ = 0;
   bool wired_ = false;
@@ -72,6 +73,7 @@ class StoreGamePlay : public rg::Component {
 
   // Saves, then shows the balance in both texts.
   void UpdateCoins();
+  // Plays a paying video, or tells the player in the store that none is available now.
   void RewardedVideo();
   void HandleShowResult(rg::ads::video::ShowResult result);
 

@@ -21,8 +21,8 @@ Json PlayerToJson(const PlayerSaveableAttributes& player) {
   return out;
 }
 
-// Reading is all-or-nothing: every member is converted into a copy first, and a member of the
-// wrong type stops the whole read with its name, so that a damaged file never half-loads.
+// Every member is converted into a copy first, and a scalar member of the wrong type stops the
+// whole read with its name, so that a damaged file never half-loads its verified values.
 class Reader {
  public:
   explicit Reader(std::string* error) : error_(error) {}
@@ -62,34 +62,55 @@ class Reader {
     return true;
   }
 
-  bool IntList(const Json& object, const char* key, std::vector<int>& out) {
+  // The two lists are not covered by the digest, so a damaged one must not cost the verified
+  // progress beside it: what cannot be read is left out and named in `leftOut`, and the read
+  // goes on. Level numbers stand alone, so only the damaged ones go.
+  void IntList(const Json& object, const char* key, std::vector<int>& out, std::vector<std::string>& leftOut) {
     const auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (it->is_null()) return out.clear(), true;
-    if (!it->is_array()) return Fail(key, "an array of whole numbers");
-    std::vector<int> values(it->size(), 0);
-    for (size_t i = 0; i < values.size(); ++i)
-      if (!IntValue((*it)[i], key, values[i])) return false;
+    if (it == object.end()) return;
+    if (it->is_null()) return out.clear();
+    if (!it->is_array()) return leftOut.push_back(std::string("\"") + key + "\" is not an array; it is left out");
+    std::vector<int> values;
+    values.reserve(it->size());
+    Reader element(nullptr);
+    for (size_t i = 0; i < it->size(); ++i) {
+      int value = 0;
+      if (element.IntValue((*it)[i], key, value)) {
+        values.push_back(value);
+      } else {
+        leftOut.push_back(std::string("entry ") + std::to_string(i + 1) + " of \"" + key +
+                          "\" is not a whole number that fits 32 bits; it is left out");
+      }
+    }
     out = std::move(values);
-    return true;
   }
 
-  bool Players(const Json& object, const char* key, std::optional<std::vector<PlayerSaveableAttributes>>& out) {
+  // Characters are matched to the roster by position, so one entry cannot go without moving
+  // every later one onto its neighbour: a damaged entry leaves the whole list out, and the
+  // roster then starts as the game sets it.
+  void Players(const Json& object, const char* key, std::optional<std::vector<PlayerSaveableAttributes>>& out,
+               std::vector<std::string>& leftOut) {
     const auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (it->is_null()) return out.reset(), true;
-    if (!it->is_array()) return Fail(key, "an array of characters");
+    if (it == object.end()) return;
+    if (it->is_null()) return out.reset();
+    const std::string member = std::string("\"") + key + "\"";
+    if (!it->is_array()) return leftOut.push_back(member + " is not an array of characters; it is left out");
     std::vector<PlayerSaveableAttributes> values(it->size());
     for (size_t i = 0; i < values.size(); ++i) {
       const Json& entry = (*it)[i];
-      if (!entry.is_object()) return Fail(key, "an array of characters");
-      if (!String(entry, "Name", values[i].Name) ||
-          !Int(entry, "rewardedVideoPrice", values[i].rewardedVideoPrice) ||
-          !Bool(entry, "Locked", values[i].Locked))
-        return false;
+      std::string why;
+      Reader field(&why);
+      if (!entry.is_object()) {
+        why = "it is not a character";
+      } else if (field.String(entry, "Name", values[i].Name) &&
+                 field.Int(entry, "rewardedVideoPrice", values[i].rewardedVideoPrice) &&
+                 field.Bool(entry, "Locked", values[i].Locked)) {
+        continue;
+      }
+      return leftOut.push_back("entry " + std::to_string(i + 1) + " of " + member + " is damaged (" + why +
+                               "); the whole list is left out");
     }
     out = std::move(values);
-    return true;
   }
 
   bool Fail(const char* key, const char* expected) {
@@ -124,7 +145,7 @@ std::string SaveData::ToJson() const {
   return rg::JsonText(out, kIndent);
 }
 
-bool SaveData::OverwriteFromJson(std::string_view text, std::string* error) {
+bool SaveData::OverwriteFromJson(std::string_view text, std::string* error, std::vector<std::string>* leftOut) {
   Json root;
   try {
     root = Json::parse(text.begin(), text.end());
@@ -141,9 +162,12 @@ bool SaveData::OverwriteFromJson(std::string_view text, std::string* error) {
   const bool ok = read.Int(root, "Level", next.Level) && read.Int(root, "Coins", next.Coins) &&
                   read.Int(root, "LeaderPoints", next.LeaderPoints) && read.Bool(root, "Sound", next.Sound) &&
                   read.Bool(root, "GDPR", next.GDPR) && read.Bool(root, "RateOkay", next.RateOkay) &&
-                  read.String(root, "hashOfSaveData", next.hashOfSaveData) &&
-                  read.IntList(root, "LevelPlayed", next.LevelPlayed) && read.Players(root, "players", next.players);
+                  read.String(root, "hashOfSaveData", next.hashOfSaveData);
   if (!ok) return false;
+  std::vector<std::string> damaged;
+  read.IntList(root, "LevelPlayed", next.LevelPlayed, damaged);
+  read.Players(root, "players", next.players, damaged);
   *this = std::move(next);
+  if (leftOut) leftOut->insert(leftOut->end(), damaged.begin(), damaged.end());
   return true;
 }

@@ -40,9 +40,11 @@ class SaveData {
   // The record as the file holds it: pretty-printed, members in declaration order.
   std::string ToJson() const;
   // Overwrites the members that `text` holds and leaves the others as they are. A text that
-  // is not a JSON object, or a member of the wrong type, changes nothing and returns false
-  // with the reason in `error`.
-  bool OverwriteFromJson(std::string_view text, std::string* error = nullptr);
+  // is not a JSON object, or a scalar member of the wrong type, changes nothing and returns
+  // false with the reason in `error`. What cannot be read of the two lists, which the digest
+  // does not cover, is left out (as though missing) and described in `leftOut`.
+  bool OverwriteFromJson(std::string_view text, std::string* error = nullptr,
+                         std::vector<std::string>* leftOut = nullptr);
 
   bool operator==(const SaveData&) const = default;
 };

@@ -7,6 +7,8 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,17 @@ void ResetProgress() {
   rg::Log::Warning("Save file modification detected, Resetting your progress !");
 }
 
+// The first free place for a damaged file. The earliest copies are the ones most likely to
+// hold what the player lost, so they are never replaced: once every place is taken, only the
+// last one is.
+std::string FreeDamagedSavePath() {
+  for (int copy = 0; copy < Orv_SaveLoad::kKeptDamagedSaves - 1; ++copy) {
+    const std::string candidate = Orv_SaveLoad::GetDamagedSavePath(copy);
+    if (!rg::FileExists(candidate)) return candidate;
+  }
+  return Orv_SaveLoad::GetDamagedSavePath(Orv_SaveLoad::kKeptDamagedSaves - 1);
+}
+
 // Nothing the player earned may vanish without a trace: the unreadable file is set aside
 // before the new game replaces it.
 void KeepDamagedFile(const std::string& path, const std::string& reason) {
@@ -33,7 +46,7 @@ void KeepDamagedFile(const std::string& path, const std::string& reason) {
     rg::Log::Error("The save file cannot be read (" + reason + "); it is left as it is");
     return;
   }
-  const std::string kept = Orv_SaveLoad::GetDamagedSavePath();
+  const std::string kept = FreeDamagedSavePath();
   std::string error;
   if (rg::RenameFile(path, kept, &error))
     rg::Log::Error("The save file cannot be read (" + reason + "); it is kept as " + kept);
@@ -41,11 +54,29 @@ void KeepDamagedFile(const std::string& path, const std::string& reason) {
     rg::Log::Error("The save file cannot be read (" + reason + ") nor set aside: " + error);
 }
 
+// The verified values play on without what was left out. A copy of the file as it was is kept,
+// as for an unreadable one, and the file is then saved whole at once, so that the next start
+// neither reports the same damage again nor keeps another copy of it.
+void ReportLeftOut(const std::string& text, const std::vector<std::string>& leftOut) {
+  for (const std::string& what : leftOut) rg::Log::Warning("The save file's " + what);
+  if (!rg::DataDir::Ensure()) return;  // not ours to write: the file stays as it is
+  const std::string kept = FreeDamagedSavePath();
+  std::string error;
+  if (!rg::WriteFileAtomic(kept, text, &error)) {
+    rg::Log::Error("The save file as it was could not be kept (" + error + "); it is left as it is");
+    return;
+  }
+  rg::Log::Warning("The save file as it was is kept as " + kept);
+  Orv_SaveLoad::SaveProgress();
+}
+
 }  // namespace
 
 std::string Orv_SaveLoad::GetSavePath() { return rg::JoinPath(rg::DataDir::Path(), kFileName); }
 
-std::string Orv_SaveLoad::GetDamagedSavePath() { return GetSavePath() + ".bad"; }
+std::string Orv_SaveLoad::GetDamagedSavePath(int copy) {
+  return GetSavePath() + ".bad" + (copy > 0 ? "." + std::to_string(copy) : std::string());
+}
 
 SaveData Orv_SaveLoad::SaveObjectCreator() {
   const SaveData& record = CurrentRecord();
@@ -91,13 +122,16 @@ void Orv_SaveLoad::LoadProgress() {
     return;
   }
   std::string error;
+  std::vector<std::string> leftOut;
   const std::optional<std::string> text = rg::ReadTextFile(path, &error);
-  if (!text || !CurrentRecord().OverwriteFromJson(*text, &error)) {
+  if (!text || !CurrentRecord().OverwriteFromJson(*text, &error, &leftOut)) {
     KeepDamagedFile(path, error);
     ResetProgress();
   } else if (const std::string digest = CurrentDigest(); digest.empty() || digest != SaveData::Instance->hashOfSaveData) {
     // An empty digest (SHA-256 unavailable) must not let a file without one pass.
     ResetProgress();
+  } else if (!leftOut.empty()) {
+    ReportLeftOut(*text, leftOut);
   }
   rg::Log::Info("Game Load Successful --> " + path);
 }

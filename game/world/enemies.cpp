@@ -14,6 +14,7 @@ RG_REGISTER(CarMovementController)
 RG_REGISTER(MovetoWayPoint)
 RG_REGISTER(Wheels)
 RG_REGISTER(Waypoint)
+RG_REGISTER(Shove)
 
 namespace {
 
@@ -204,4 +205,36 @@ void Wheels::Update() {
   const CarMovementController* control = MyControl.Get();
   if (!control || control->StopCar) return;
   transform().Rotate(rg::Vec3(Speed * rg::Time::deltaTime(), 0.0f, 0.0f));
+}
+
+// ---------------------------------------------------------------- Shove
+
+void Shove::Push(rg::GameObject& object, const rg::Vec3& change) {
+  Shove* shove = object.GetComponent<Shove>();
+  if (!shove) shove = object.AddComponent<Shove>();
+  rg::Vec3 v = shove->velocity + rg::Vec3(change.x, 0.0f, change.z);
+  if (const float speed = glm::length(v); speed > kMaxSpeed) v *= kMaxSpeed / speed;
+  shove->velocity = v;
+}
+
+void Shove::FixedUpdate() {
+  if (glm::length(velocity) < kRestSpeed) {
+    velocity = rg::Vec3(0.0f);
+    return;
+  }
+  const float dt = rg::Time::fixedDeltaTime();
+  rg::Transform& self = transform();
+  const rg::Vec3 to = self.position() + velocity * dt;
+  // Only where the mesh has ground: a wall or the level's edge stops the slide.
+  rg::NavMeshHit ground;
+  constexpr float kOnGround = 1.0f;
+  if (!rg::NavMesh::SamplePosition(to, ground, kOnGround) ||
+      glm::length(rg::Vec3(ground.position.x - to.x, 0.0f, ground.position.z - to.z)) > 0.1f) {
+    velocity = rg::Vec3(0.0f);
+    return;
+  }
+  rg::NavMeshAgent* agent = GetComponent<rg::NavMeshAgent>();
+  // A walking agent takes the new place as its own and finds its way on from there.
+  if (!agent || !agent->IsActiveAndEnabled() || !agent->Warp(to)) self.SetPosition({to.x, self.position().y, to.z});
+  velocity *= std::exp(-kDrag * dt);
 }

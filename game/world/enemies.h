@@ -112,3 +112,22 @@ class Wheels : public rg::Component {
  private:
   rg::Ref<CarMovementController> MyControl;
 };
+
+// A push for an enemy that physics does not move: enemies are kinematic, walked by their agents,
+// so forces leave them standing. The push slides the enemy along the ground, slowing to a stop,
+// and never off the walkable ground.
+class Shove : public rg::Component {
+  RG_COMPONENT(Shove, rg::Component)
+
+  rg::Vec3 velocity{0.0f};  // on the ground plane, units per second
+
+  static constexpr float kDrag = 6.0f;       // the slide slows by e to the -6 each second
+  static constexpr float kMaxSpeed = 15.0f;  // units per second
+  static constexpr float kRestSpeed = 0.05f;
+
+  // Adds a push of `change` (its height is ignored) to `object`, giving it a Shove if it has none.
+  static void Push(rg::GameObject& object, const rg::Vec3& change);
+
+ protected:
+  void FixedUpdate() override;
+};

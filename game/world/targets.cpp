@@ -26,11 +26,16 @@ void CollisionController::ApplyDamage(int damage) {
   // The image keeps the fill within 0 and 1; a target that started without points shows empty.
   if (rg::Image* bar = HealthBar.Get()) bar->SetFillAmount(TotalHealth > 0.0f ? static_cast<float>(HP) / TotalHealth : 0.0f);
   if (HP > 0) return;
-  if (IsRobot)
-    if (auto* robot = GetComponent<RobotMovementController>()) {
-      robot->SetEnabled(false);
-      robot->Dead = true;
-    }
+  // A wreck neither walks, drives nor fires in the seconds before it is cleared away.
+  if (auto* robot = GetComponent<RobotMovementController>()) {
+    robot->SetEnabled(false);
+    if (IsRobot) robot->Dead = true;
+  }
+  if (auto* car = GetComponent<CarMovementController>()) {
+    car->SetEnabled(false);
+    car->StopCar = true;  // its wheels stop turning
+  }
+  if (auto* chaser = GetComponent<MovetoWayPoint>()) chaser->SetEnabled(false);
   Dead();
 }
 

@@ -77,15 +77,19 @@ void AdServices::After(double seconds, std::function<void()> action) {
   pending_.push_back({now() + std::max(0.0, seconds), engine_.time().frameCount, std::move(action)});
 }
 
-void AdServices::Show(ShowRequest request) {
+bool AdServices::Show(ShowRequest request) {
+  if (busy()) {
+    ++State(request.placement).stats.refused;
+    Log::Info(request.service + ": " + request.placement + " is not shown: another ad is on screen");
+    return false;
+  }
   ++State(request.placement).stats.shows;
-  queued_.push_back(std::move(request));
-  if (!busy()) StartNext();
+  Start(std::move(request));
+  return true;
 }
 
-void AdServices::StartNext() {
-  request_ = std::move(queued_.front());
-  queued_.pop_front();
+void AdServices::Start(ShowRequest request) {
+  request_ = std::move(request);
   const PlacementBehaviour& behaviour = Behaviour(request_.placement);
   plannedEnd_ = behaviour.end;
   screen_ = AdOnScreen{request_.service, request_.placement, request_.unit, request_.video,
@@ -172,7 +176,6 @@ void AdServices::End(AdEnd end) {
   const auto ended = std::move(request_.ended);
   request_ = ShowRequest{};
   if (ended) ended(end);
-  if (!busy() && !queued_.empty()) StartNext();
 }
 
 }  // namespace rg::ads

@@ -11,7 +11,6 @@
 #include "platform/ads/ad_config.h"
 #include "platform/core/engine.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,9 +107,10 @@ class AdServices final : public EngineSystem {
                         const std::vector<std::pair<std::string, std::string>>& extras = {});
   // Runs `action` at the start of a later frame, once `seconds` of real time have passed.
   void After(double seconds, std::function<void()> action);
-  // Puts a full-screen ad on screen from the next frame on. Ads shown while another one is on
-  // screen wait for it to leave, in order.
-  void Show(ShowRequest request);
+  // Puts a full-screen ad on screen from the next frame on. All three services follow one rule:
+  // a show while another ad is on screen is refused (false, logged, nothing is delivered), so
+  // the player never gets two ads back to back from one moment of play.
+  bool Show(ShowRequest request);
   void SetBanner(std::optional<BannerOnScreen> banner);
 
   // ---- the screen
@@ -129,7 +129,8 @@ class AdServices final : public EngineSystem {
     int loads = 0;     // loads begun
     int fills = 0;     // of those, the ones that fill (or will, once their time is up)
     int failures = 0;
-    int shows = 0;
+    int shows = 0;    // put on screen
+    int refused = 0;  // asked for while another ad was on screen
     std::string lastUnit;
     std::vector<std::pair<std::string, std::string>> lastExtras;
   };
@@ -155,14 +156,13 @@ class AdServices final : public EngineSystem {
   PlacementState& State(std::string_view placement);
   void RunDue();
   void UpdateScreen();
-  void StartNext();
+  void Start(ShowRequest request);
   void End(AdEnd end);
 
   Engine& engine_;
   std::vector<BehaviourRule> fileRules_;
   std::map<std::string, PlacementState, std::less<>> placements_;
   std::vector<Pending> pending_;
-  std::deque<ShowRequest> queued_;
   std::unique_ptr<AdPresenter> presenter_;
 
   ScreenState state_ = ScreenState::Idle;

@@ -114,8 +114,8 @@ void InterstitialAd::LoadAd(const AdRequest& request) {
   });
 }
 
-void InterstitialAd::Show() {
-  if (!IsLoaded()) return;
+bool InterstitialAd::Show() {
+  if (!IsLoaded()) return false;
   // On screen the ad lives on even when the game lets go of its handle, as a real one does.
   const auto self = shared_from_this();
   ShowRequest request{kService, "admob.interstitial", unit_, false,
@@ -125,8 +125,9 @@ void InterstitialAd::Show() {
                       [self](AdEnd) {
                         if (!self->destroyed_) self->onAdClosed.Raise();
                       }};
-  services_.Show(std::move(request));
+  if (!services_.Show(std::move(request))) return false;
   loaded_ = false;
+  return true;
 }
 
 void InterstitialAd::Destroy() {
@@ -153,8 +154,8 @@ void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adU
   });
 }
 
-void RewardBasedVideoAd::Show() {
-  if (!loaded_) return;
+bool RewardBasedVideoAd::Show() {
+  if (!loaded_) return false;
   ShowRequest request{kService, "admob.rewarded", unit_, true,
                       [this] {
                         onAdOpening.Raise();
@@ -164,8 +165,9 @@ void RewardBasedVideoAd::Show() {
                         if (end == AdEnd::Finished) onAdRewarded.Raise(Reward{"coins", 1.0});
                         onAdClosed.Raise();
                       }};
-  services_.Show(std::move(request));
+  if (!services_.Show(std::move(request))) return false;
   loaded_ = false;
+  return true;
 }
 
 }  // namespace rg::ads::admob

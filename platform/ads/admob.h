@@ -104,8 +104,9 @@ class InterstitialAd : public AdEvents, public std::enable_shared_from_this<Inte
 
   void LoadAd(const AdRequest& request);
   bool IsLoaded() const { return loaded_ && !destroyed_; }
-  // An interstitial is shown once; showing one that has not loaded does nothing.
-  void Show();
+  // An interstitial is shown once; showing one that has not loaded does nothing. False when
+  // nothing was put on screen: not loaded, or another ad is on screen (it then stays loaded).
+  bool Show();
   // No event of this ad is delivered afterwards.
   void Destroy();
 
@@ -135,7 +136,9 @@ class RewardBasedVideoAd {
   // A load while one is under way, or while a loaded video waits to be shown, is ignored.
   void LoadAd(const AdRequest& request, const std::string& adUnitId);
   bool IsLoaded() const { return loaded_; }
-  void Show();
+  // False when nothing was put on screen: not loaded, or another ad is on screen (it then
+  // stays loaded).
+  bool Show();
   // Every LoadAd call, ignored ones included.
   int loadRequests() const { return loadRequests_; }
 

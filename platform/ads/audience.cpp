@@ -48,7 +48,7 @@ bool FullScreenAd::Show() {
                       [self](AdEnd end) {
                         if (self->Deliverable()) self->Ended(end);
                       }};
-  services_.Show(std::move(request));
+  if (!services_.Show(std::move(request))) return false;
   loaded_ = false;
   return true;
 }

@@ -45,15 +45,15 @@ class Network final : public EngineSystem {
     return initialized_ && it != placements_.end() && it->second.ready;
   }
 
-  void Show(std::string_view name, std::function<void(ShowResult)> callback) {
+  // A placement that is not ready, or a show while another ad is on screen, ends as Failed.
+  bool Show(std::string_view name, std::function<void(ShowResult)> callback) {
     const auto it = placements_.find(name);
-    // The network shows one ad at a time and does not wait for another service's to end.
-    if (!IsReady(name) || services_.busy()) {
+    if (!IsReady(name) || !StartShow(it->first, callback)) {
       if (callback) services_.After(0.0, [callback] { callback(ShowResult::Failed); });
-      return;
+      return false;
     }
     it->second.ready = false;
-    StartShow(it->first, callback);
+    return true;
   }
 
  private:
@@ -63,12 +63,12 @@ class Network final : public EngineSystem {
 
   static std::string Key(std::string_view name) { return "video." + std::string(name); }
 
-  void StartShow(const std::string& name, const std::function<void(ShowResult)>& callback) {
+  bool StartShow(const std::string& name, const std::function<void(ShowResult)>& callback) {
     ShowRequest request{kService, Key(name), gameId_, true, nullptr, [this, name, callback](AdEnd end) {
                           if (callback) callback(ResultOf(end));
                           Load(name);
                         }};
-    services_.Show(std::move(request));
+    return services_.Show(std::move(request));
   }
 
   void Load(const std::string& name) {
@@ -102,9 +102,9 @@ bool IsReady() { return TheNetwork().IsReady(kDefaultPlacement); }
 bool IsReady(std::string_view placementId) {
   return TheNetwork().IsReady(placementId.empty() ? kDefaultPlacement : placementId);
 }
-void Show() { TheNetwork().Show(kDefaultPlacement, nullptr); }
-void Show(std::string_view placementId, ShowOptions options) {
-  TheNetwork().Show(placementId.empty() ? kDefaultPlacement : placementId, std::move(options.resultCallback));
+bool Show() { return TheNetwork().Show(kDefaultPlacement, nullptr); }
+bool Show(std::string_view placementId, ShowOptions options) {
+  return TheNetwork().Show(placementId.empty() ? kDefaultPlacement : placementId, std::move(options.resultCallback));
 }
 
 }  // namespace rg::ads::video

@@ -28,9 +28,10 @@ const std::string& gameId();
 // The default placement.
 bool IsReady();
 bool IsReady(std::string_view placementId);
-// The default placement, without a result.
-void Show();
-// A placement that is not ready reports Failed, on a later frame like every result.
-void Show(std::string_view placementId, ShowOptions options);
+// The default placement, without a result. False when nothing was put on screen.
+bool Show();
+// A placement that is not ready, or a show while another ad is on screen, reports Failed, on a
+// later frame like every result, and returns false.
+bool Show(std::string_view placementId, ShowOptions options);
 
 }  // namespace rg::ads::video

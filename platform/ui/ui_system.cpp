@@ -244,7 +244,14 @@ void UISystem::SendDrag(Pointer& pointer) {
   const PointerEventData event = EventFor(pointer, pointer.position);
   pointer.lastEventPosition = pointer.position;
   Component* target = pointer.dragTarget.Get();
-  if (target && target->IsActiveAndEnabled()) As<DragHandler>(target)->OnDrag(event);
+  if (!target || !target->IsActiveAndEnabled()) return;
+  // A press that has moved past the threshold and drags something other than the pressed
+  // control (a map under its buttons, a list under its items) belongs to that drag: the
+  // control it started on does not take its release as a click.
+  if (pointer.clickTarget && &target->gameObject() != pointer.clickTarget.Get() &&
+      glm::length(pointer.position - pointer.pressPosition) > kDragThreshold)
+    pointer.clickTarget = {};
+  As<DragHandler>(target)->OnDrag(event);
 }
 
 void UISystem::FlushDrags() {

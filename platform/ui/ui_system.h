@@ -36,6 +36,8 @@ class UISystem final : public EngineSystem {
   explicit UISystem(Engine& engine);
 
   static constexpr Vec2 kDefaultScreenSize{1280.0f, 720.0f};
+  // Pixels a pressed pointer moves before a drag of what lies under the control takes it over.
+  static constexpr float kDragThreshold = 10.0f;
   void SetScreenSize(Vec2 pixels);
   Vec2 screenSize() const { return screen_; }
 

@@ -2,7 +2,10 @@
 #include "platform/io/files.h"
 #include "tests/support/scripted_session.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -160,8 +163,93 @@ TEST_F(Play, ARecordedSessionReplaysToTheSameEndState) {
   EXPECT_EQ(RunGame({"--replay", File("dump.json")}).exitCode, 2) << "a file that is no recording is refused";
 }
 
+TEST_F(Play, TheDumpNamesTheComponentsOfEachObject) {
+  const auto run = PlayLevel(13, "frames 3\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json dump = Dump();
+  auto components = [&](const std::string& path) {
+    const Json* o = Object(dump, path);
+    return o ? (*o)["components"] : Json();
+  };
+  EXPECT_EQ(components("/GameController"), Json::array({"Orv_GameController"})) << "its transform goes unsaid";
+  const Json robot = components("/PlayerBody1");
+  for (const char* type : {"Rigidbody", "CapsuleCollider", "Animator", "PlayerController", "PlayerHealth"})
+    EXPECT_NE(std::find(robot.begin(), robot.end(), type), robot.end()) << type << " in " << robot.dump();
+  const Json enemy = components("/Level13/Robot");
+  EXPECT_NE(std::find(enemy.begin(), enemy.end(), "RobotMovementController"), enemy.end()) << enemy.dump();
+  for (const Json& o : dump["objects"]) EXPECT_TRUE(o["components"].is_array()) << o["path"];
+}
+
+// A copy of the game's content whose levels file the test rewrites.
+class BrokenLevels : public Play {
+ protected:
+  void SetUp() override {
+    Play::SetUp();
+    namespace fs = std::filesystem;
+    const char* source = std::getenv("RG_SOURCE_DIR");
+    ASSERT_TRUE(source) << "RG_SOURCE_DIR names the source tree";
+    const fs::path shipped = fs::path(source) / "content";
+    root_ = File("content");
+    fs::create_directories(fs::path(root_) / "levels");
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+      if (entry.path().filename() != "levels") fs::create_directory_symlink(entry.path(), fs::path(root_) / entry.path().filename());
+    levels_ = Json::parse(rg::ReadTextFile((shipped / "levels" / "levels.json").string()).value_or("null"));
+  }
+  testing_support::GameRun Check() {
+    EXPECT_TRUE(rg::WriteFileAtomic(root_ + "/levels/levels.json", levels_.dump(2)));
+    // A data folder of its own: another check may be running beside it.
+    return RunGame({"--check-content", "--data-dir", File("data")}, {"RG_CONTENT_DIR=" + root_});
+  }
+  Json& Level(int n) { return levels_["levels"][static_cast<size_t>(n - 1)]; }
+  std::string root_;
+  Json levels_;
+};
+
+TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
+  // Level 1's first objective inside its first building (9 to 15 along x, 8 across).
+  Level(1)["objectives"][0]["finishPoint"]["position"] = {12.0, 1.0, 0.0};
+  // Level 3's countdown far shorter than the walk between its beacons.
+  Level(3)["isTimeBased"] = true;
+  Level(3)["minutes"] = 0;
+  Level(3)["seconds"] = 5;
+  // A route point of a level-13 robot out beyond the ground.
+  Json* patrol = nullptr;
+  for (Json& enemy : Level(13)["world"]["enemies"])
+    if (enemy["kind"] == "robot" && !patrol) patrol = &enemy;
+  ASSERT_TRUE(patrol);
+  (*patrol)["route"][0] = {400.0, 0.0, 400.0};
+  // Level 13's standing target in the middle of the level's first building.
+  Json& target = Level(13)["world"]["enemies"][0];
+  ASSERT_EQ(target["kind"], "target");
+  const Json& building = Level(13)["world"]["buildings"][0]["position"];
+  target["position"] = building;
+  char place[64];
+  std::snprintf(place, sizeof place, "(%.1f, %.1f, %.1f)", building[0].get<double>(), building[1].get<double>(),
+                building[2].get<double>());
+  const std::string inBuilding = "the enemy /Level13/Target1 at " + std::string(place) + " cannot be reached on foot";
+  const auto run = Check();
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const struct {
+    const char* label;
+    const char* says;
+  } expected[] = {
+      {"GamePlay level 1: BLOCKING: ", "objective 1 (/Level1/FinishPoint1 at (12.0, 1.0, 0.0)) cannot be reached on foot"},
+      {"GamePlay level 3: BLOCKING: ", "level 3 allows 5.0 s, but the shortest walk through its objectives"},
+      {"GamePlay level 13: BLOCKING: ", "Waypoint1 at (400.0, 0.0, 400.0) is off the navigation mesh"},
+      {"GamePlay level 13: BLOCKING: ", inBuilding.c_str()},
+  };
+  for (const auto& e : expected) {
+    bool found = false;
+    for (size_t line = run.out.find(e.label); line != std::string::npos && !found; line = run.out.find(e.label, line + 1))
+      found = run.out.substr(line, run.out.find('\n', line) - line).find(e.says) != std::string::npos;
+    EXPECT_TRUE(found) << e.label << e.says << "\n" << run.out;
+  }
+
+  for (const int fine : {2, 4, 20}) EXPECT_NE(run.out.find("GamePlay level " + std::to_string(fine) + ": ok"), std::string::npos);
+}
+
 TEST_F(Play, TheContentCheckPasses) {
-  const auto run = RunGame({"--check-content"});
+  const auto run = RunGame({"--check-content", "--data-dir", File("data")});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("GamePlay level 20: ok"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("content check: 0 blocking"), std::string::npos);

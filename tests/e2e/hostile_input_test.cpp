@@ -5,6 +5,7 @@
 #include "tests/support/scripted_session.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/file.h>
 #include <unistd.h>
@@ -124,6 +125,83 @@ TEST_F(HostileInput, ARecordingTakesInputOnly) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("script:2: a recorded session takes input only"), std::string::npos) << run.err;
   EXPECT_FALSE(rg::FileExists(File("session.json")));
+}
+
+// The character list is not covered by the save's digest: a damaged entry costs the roster,
+// never the coins beside it; each damaged file is kept, and a later one never replaces it.
+TEST_F(HostileInput, ADamagedCharacterListKeepsTheCoinsAndEveryDamagedSaveIsKept) {
+  auto run = RunScript("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+                       {"--scene", "GamePlay", "--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = RunScript("frames 2\n", {"--scene", "PlayerSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Json save = Save();
+  ASSERT_EQ(save["Coins"], 1000);
+  ASSERT_GE(save["players"].size(), 2u);
+  const Json roster = save["players"];
+  save["players"][1]["Locked"] = "yes";
+  const std::string damaged = save.dump(4);
+  ASSERT_TRUE(rg::WriteFileAtomic(File("data/SavedGame.json"), damaged));
+
+  run = RunScript("frames 2\n", {"--scene", "PlayerSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("entry 2 of \"players\" is damaged"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Resetting your progress"), std::string::npos) << run.out;
+  EXPECT_EQ(Save()["Coins"], 1000);
+  EXPECT_EQ(Save()["players"], roster) << "the roster starts as the game sets it";
+  EXPECT_EQ((*Object(Dump(), "/Canvas/Coins/TotalcashText"))["ui"]["text"], "1000");
+  EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad")).value_or(""), damaged);
+
+  ASSERT_TRUE(rg::WriteFileAtomic(File("data/SavedGame.json"), "{\"Coins\": 10"));
+  run = RunScript("frames 2\n", {"--scene", "MainMenu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad")).value_or(""), damaged) << "the first copy stays";
+  EXPECT_EQ(rg::ReadTextFile(File("data/SavedGame.json.bad.1")).value_or(""), "{\"Coins\": 10");
+}
+
+// A promotion list that a hand edit damaged is never called "ok" by the content check: what
+// follows the list and a list without games are both reported.
+TEST_F(HostileInput, TheContentCheckReportsWhatFollowsAPromotionListAndAnEmptyOne) {
+  const std::string content = File("content");
+  const std::string shipped = testing_support::GameContentFolder();
+  ASSERT_FALSE(shipped.empty());
+  std::filesystem::copy(shipped, content, std::filesystem::copy_options::recursive);
+  ASSERT_FALSE(std::filesystem::is_symlink(content + "/resources"));
+  ASSERT_FALSE(std::filesystem::is_symlink(content + "/resources/CrossPromotion/Developers"));
+  const std::string lists = content + "/resources/CrossPromotion/Developers/";
+  const std::string alder = rg::ReadTextFile(lists + "Alder.xml").value_or("");
+  ASSERT_NE(alder.find("</games>"), std::string::npos);
+  ASSERT_TRUE(rg::WriteFileAtomic(lists + "Alder.xml", alder + "<game><name>Late</name></game>\n"));
+  ASSERT_TRUE(rg::WriteFileAtomic(lists + "Birch.xml", "<?xml version=\"1.0\"?>\n<games>\n</games>\n"));
+  const auto run = RunGame({"--check-content", "--data-dir", File("data")}, {"RG_CONTENT_DIR=" + content});
+  EXPECT_EQ(run.exitCode, 0) << "the menus play on without a promotion:\n" << run.out;
+  EXPECT_NE(run.out.find("CrossPromotion Alder: gap: Cross promotion: the game list CrossPromotion/Developers/Alder "
+                         "has the element <game> after its list element"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("CrossPromotion Birch: gap: Cross promotion: the game list CrossPromotion/Developers/Birch "
+                         "holds no game that can be promoted"),
+            std::string::npos)
+      << run.out;
+  for (const char* developer : {"Alder", "Birch"})
+    EXPECT_EQ(run.out.find(std::string("CrossPromotion ") + developer + ": ok"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("CrossPromotion Cedar: ok, 3 games"), std::string::npos) << run.out;
+}
+
+// The content check judges the content, not the player: with a game running on the player's
+// folder it still passes, and it leaves that folder as it found it.
+TEST_F(HostileInput, TheContentCheckNeitherNeedsNorTouchesThePlayersDataFolder) {
+  const std::string players = File("xdg/robot-game");
+  ASSERT_TRUE(rg::MakeDirectories(players));
+  const int running = ::open((players + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);  // the player's game, still running
+  const auto run = RunGame({"--check-content"}, {"XDG_DATA_HOME=" + File("xdg")});
+  ::close(running);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out.find("Another game is using the data folder"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("content check: 0 blocking"), std::string::npos) << run.out;
+  EXPECT_FALSE(rg::FileExists(players + "/SavedGame.json")) << "the player's folder gets no save";
 }
 
 TEST_F(HostileInput, AnUnusableDefaultDataFolderIsSaidOnceAndTheGamePlays) {

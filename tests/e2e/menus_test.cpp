@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using Json = nlohmann::json;
 using testing_support::RunGame;
 
@@ -256,6 +258,21 @@ TEST_F(FrontEnd, AVideoInTheLevelsCoinStorePaysAThousandCoins) {
   EXPECT_EQ(Json::parse(rg::ReadTextFile(File("data/SavedGame.json")).value_or("null"))["Coins"], 1000);
 }
 
+TEST_F(FrontEnd, AVideoPressInTheLevelsStoreThatPlaysNothingSaysSoInTheStore) {
+  const auto run = Play("wait 4.1\n"
+                        "click /Canvas/StartingPanel/SkipBtn\n"
+                        "click /Canvas/StoreBtn\n"
+                        "wait 1\n"
+                        "click /Canvas/StorePanel/VideoBtn\n"
+                        "frames 2\n",
+                        {"--scene", "GamePlay", "--level", "1", "--ads", "*:fill=false"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json dump = Read("dump.json");
+  EXPECT_TRUE(Shown(dump, "/Canvas/StorePanel/Message"));
+  EXPECT_EQ((*Object(dump, "/Canvas/StorePanel/Message"))["ui"]["text"], "No video is available now");
+  EXPECT_EQ(Save()["Coins"], 0);
+}
+
 TEST_F(FrontEnd, TheLevelsStoreSellsArmorPlatingAndTheRocketPackOnceEachForTheirPrice) {
   std::string video;
   for (int i = 0; i < 3; ++i) video += "click /Canvas/StorePanel/VideoBtn\nwait 7\n";
@@ -302,3 +319,89 @@ TEST_F(FrontEnd, TheLevelsStoreSellsArmorPlatingAndTheRocketPackOnceEachForTheir
 }
 
 }  // namespace
+
+namespace {
+
+// The map point under an element's centre, read from the dump: the map camera looks straight
+// down at the map's plane (height 0) with a vertical field of view of 60 degrees, screen right
+// along +x and screen up along +z.
+struct MapPoint {
+  double x = 0.0, z = 0.0;
+};
+const Json* Find(const Json& dump, const std::string& path) {
+  for (const Json& o : dump["objects"])
+    if (o["path"] == path) return &o;
+  return nullptr;
+}
+MapPoint UnderCentre(const Json& dump, const std::string& path) {
+  const Json* camera = Find(dump, "/Main Camera");
+  const Json* element = Find(dump, path);
+  if (!camera || !element) return {};
+  const Json& at = (*camera)["position"];
+  const Json& rect = (*element)["ui"]["rect"];
+  const double perPixel = at[1].get<double>() * std::tan(30.0 * M_PI / 180.0) / 360.0;
+  const double px = rect[0].get<double>() + rect[2].get<double>() / 2.0;
+  const double py = rect[1].get<double>() + rect[3].get<double>() / 2.0;
+  return {at[0].get<double>() + (px - 640.0) * perPixel, at[2].get<double>() - (py - 360.0) * perPixel};
+}
+
+}  // namespace
+
+TEST_F(FrontEnd, TheLevelButtonsStayOnTheirPlacesOfTheMapAsItPansAndZooms) {
+  const auto run = Play("frames 2\n"
+                        "dump " + File("opening.json") + "\n"
+                        "drag 640 300 800 400 0.5   # from open sea between the buttons\n"
+                        "frames 2\n"
+                        "dump " + File("panned.json") + "\n"
+                        "wheel 3\n"
+                        "frames 2\n"
+                        "dump " + File("scrolled.json") + "\n"
+                        "pinch 640 360 200 420 0.5\n"
+                        "frames 2\n"
+                        "dump " + File("pinched.json") + "\n",
+                        {"--scene", "LevelSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json opening = Read("opening.json");
+  const double openingHeight = (*Object(opening, "/Main Camera"))["position"][1].get<double>();
+  double lastHeight = openingHeight;
+  for (const char* name : {"panned.json", "scrolled.json", "pinched.json"}) {
+    SCOPED_TRACE(name);
+    const Json dump = Read(name);
+    const Json& camera = (*Object(dump, "/Main Camera"))["position"];
+    if (std::string(name) == "panned.json") {
+      EXPECT_NE(camera[0].get<double>(), 0.0) << "the drag pans the map";
+    } else {
+      EXPECT_LT(camera[1].get<double>(), lastHeight - 0.1) << "the map zooms in";
+    }
+    lastHeight = camera[1].get<double>();
+    for (const char* level : {"/Canvas/LevelsPanel/1", "/Canvas/LevelsPanel/13", "/Canvas/LevelsPanel/20"}) {
+      SCOPED_TRACE(level);
+      const MapPoint before = UnderCentre(opening, level);
+      const MapPoint now = UnderCentre(dump, level);
+      EXPECT_NEAR(now.x, before.x, 0.02);
+      EXPECT_NEAR(now.z, before.z, 0.02);
+      // As large on the screen as the map around it: the size follows the camera's distance.
+      EXPECT_NEAR((*Object(dump, level))["ui"]["rect"][2].get<double>(), 120.0 * openingHeight / lastHeight, 0.5);
+    }
+  }
+}
+
+TEST_F(FrontEnd, ADragThatStartsOnALevelButtonPansTheMapAndAStillPressChoosesTheLevel) {
+  const auto run = Play("frames 2\n"
+                        "drag 140 180 340 380 0.5   # from level 1's button\n"
+                        "frames 2\n"
+                        "dump " + File("dragged.json") + "\n"
+                        "drag 340 380 343 382 0.2   # a press that only trembles\n"
+                        "frames 2\n",
+                        {"--scene", "LevelSelection"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json dragged = Read("dragged.json");
+  EXPECT_FALSE(Shown(dragged, "/Canvas/LoadingScreen"));
+  const Json& level1 = (*Object(dragged, "/Canvas/LevelsPanel/1"))["ui"]["rect"];
+  EXPECT_NEAR(level1[0].get<double>() + level1[2].get<double>() / 2.0, 340.0, 0.5) << "the button went with the map";
+  EXPECT_NEAR(level1[1].get<double>() + level1[3].get<double>() / 2.0, 380.0, 0.5);
+
+  const Json dump = Dump();
+  EXPECT_TRUE(Shown(dump, "/Canvas/LoadingScreen"));
+  EXPECT_EQ(dump["game"]["CurrentLevel"], 1);
+}

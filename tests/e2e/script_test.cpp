@@ -55,6 +55,43 @@ TEST_F(Scripts, AMessageThatLoadsASceneCompletesTheLoad) {
   }
 }
 
+// A report that comes after the level is decided changes neither the outcome nor the transcript.
+TEST_F(Scripts, AReportAfterTheOutcomeChangesNothing) {
+  const auto run = PlayLevel(2,
+                             "wait 4.1\n"
+                             "click /Canvas/StartingPanel/SkipBtn\n"
+                             "send /Demo TaskComplete\n"
+                             "send /Demo TaskComplete\n"
+                             "wait 0.5   # inside the win's delay\n"
+                             "send /Demo GameLoose 0\n"
+                             "wait 4\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Level 2 won"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Level 2 lost"), std::string::npos) << run.out;
+  const Json dump = Dump();
+  EXPECT_TRUE(dump["game"]["GameStatus"].is_null());
+  EXPECT_TRUE(Shown(dump, "/Canvas/LevelComplete"));
+  EXPECT_FALSE(Shown(dump, "/Canvas/LevelFailed"));
+}
+
+// Play from the menu shows a video, and the map that opens behind it asks for an ad of its own
+// at once: that one is refused, so the player never gets a second ad straight after the first.
+TEST_F(Scripts, AnAdAskedForWhileAnotherIsOnScreenIsNotShownAfterIt) {
+  const std::string toTheMapAndBack = "click /Canvas/PlayBtn\nwait 6\nkey Escape down\nframes 1\nkey Escape up\nwait 3\n";
+  const auto run = RunScript("frames 2\nclick /Canvas/GDPR/AcceptBtn\nwait 3\n" + toTheMapAndBack + toTheMapAndBack +
+                                 "click /Canvas/PlayBtn\nwait 6\n",
+                             {"--scene", "MainMenu", "--platform", "android", "--ads", "*:load=0.5,show=2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const size_t lastPlay = run.out.rfind("script: click /Canvas/PlayBtn");
+  ASSERT_NE(lastPlay, std::string::npos) << run.out;
+  const std::string after = run.out.substr(lastPlay);
+  EXPECT_NE(after.find("admob.interstitial is not shown: another ad is on screen"), std::string::npos) << after;
+  EXPECT_EQ(after.find("HandleInterstitialOpened"), std::string::npos) << "the refused ad came up later:\n" << after;
+  const Json dump = Dump();
+  EXPECT_EQ(dump["scene"], "LevelSelection");
+  EXPECT_FALSE(Shown(dump, "/AdOverlay/Panel"));
+}
+
 // The View button carries a plain button and the aim toggle: a press reaches both, and the
 // camera switches to the free orbit and back.
 TEST_F(Scripts, TheViewButtonSwitchesTheCameraWhenPressed) {

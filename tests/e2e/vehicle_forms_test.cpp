@@ -102,9 +102,10 @@ TEST_F(Forms, OnlyTheClimberHasTheWebAndNoVehicle) {
 }
 
 TEST_F(Forms, TheClimberZipsToTheBuildingItFacesAndClingsThere) {
-  // Level 1 has a building 12 units to the right of the start, an obstacle before it: turn to it,
-  // walking a few steps its way so that the view clears the obstacle, then cast the web.
-  const auto run = Play(5, "axis Horizontal 1\nwait 1.6\naxis Horizontal 0\nwait 1.5\n"
+  // Level 1 has a building 12 units to the right of the start, its face at x = 9, an obstacle
+  // before it: the stick turns the climber to the right, the view follows it round, and the web
+  // goes out over the obstacle to the wall.
+  const auto run = Play(5, "axis Horizontal 1\nwait 0.35\naxis Horizontal 0\nwait 1.5\n"
                            "click /Canvas/VehicleHud/WebBtn\nwait 3\n"
                            "dump " + File("stuck.json") + "\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -112,6 +113,9 @@ TEST_F(Forms, TheClimberZipsToTheBuildingItFacesAndClingsThere) {
   const Json& body = Object(stuck, "/PlayerBody5");
   EXPECT_GT(body["position"][0].get<double>(), 8.0) << "at the building's face";
   EXPECT_GT(body["position"][1].get<double>(), 1.0) << "off the ground, on the wall";
+  const Json& camera = Object(stuck, "/PlayerCamera");
+  EXPECT_LT(camera["position"][0].get<double>(), 8.5) << "the view stays outside the wall, looking at it";
+  EXPECT_NEAR(camera["rotation"][1].get<double>(), 90.0, 10.0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <set>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +243,34 @@ TEST_F(Window, AScreenshotThatCannotBeKeptIsRefusedBeforeTheRun) {
     EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Run ended"), std::string::npos) << "no frame is played for nothing";
   }
+}
+
+// The desktop's opener may take as long as a browser takes to start. Pressing Privacy hands it
+// the address and the game plays on: the run ends while the opener is still there.
+TEST_F(Window, PressingALinkNeverWaitsForTheDesktopsOpener) {
+  ASSERT_TRUE(rg::MakeDirectories(File("bin")));
+  const std::string args = File("args"), release = File("release"), finished = File("finished");
+  const std::string opener = File("bin/xdg-open");
+  rg::WriteFileAtomic(opener, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nprintf '%s\\n' \"$@\" > '" + args +
+                                  ".part'\nmv '" + args + ".part' '" + args + "'\ni=0\nwhile [ ! -e '" + release +
+                                  "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\ntouch '" + finished + "'\n");
+  ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+  const std::string script = File("privacy.txt");
+  rg::WriteFileAtomic(script, "frames 2\nclick /Canvas/GDPR/PrivacyBtn\nframes 10\n");
+  const char* path = std::getenv("PATH");
+  auto run = RunGame({"--window", "--data-dir", File("data"), "--scene", "MainMenu", "--script", script},
+                     {"DISPLAY=" + display_->display(), "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+                      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "PATH=" + File("bin") + ":" + (path ? path : "")});
+  if (run.exitCode == 2 && run.err.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "the virtual display offers no usable OpenGL: " << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Run ended after "), std::string::npos) << run.out;
+  // A bounded wait for the opener's own start; it asserts nothing about how long anything took.
+  for (int i = 0; i < 1200 && !rg::FileExists(args); ++i) ::usleep(25000);
+  ASSERT_TRUE(rg::FileExists(args)) << "the opener was started";
+  EXPECT_FALSE(rg::FileExists(finished)) << "the game did not wait for the opener";
+  EXPECT_NE(rg::ReadTextFile(args).value_or("").find("https://"), std::string::npos);
+  rg::WriteFileAtomic(release, "");
 }
 
 // Needs no display: there is none to find.

@@ -2,6 +2,7 @@
 
 #include "tests/support/test_world.h"
 
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -22,6 +23,15 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 GameRun RunGame(const std::vector<std::string>& args) { return RunGame(args, {}); }
+
+std::string GameContentFolder() {
+  const std::string binary = RG_GAME_BINARY;
+  // In the build tree the folder is a link to the sources: the real folder is returned, so that
+  // a copy of it is a copy and not a second link to the same files.
+  std::error_code ec;
+  const auto folder = std::filesystem::canonical(binary.substr(0, binary.rfind('/') + 1) + "share/robot-game", ec);
+  return ec ? std::string() : folder.string();
+}
 
 GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
   std::vector<std::string> envStrings = environment;

@@ -17,5 +17,8 @@ GameRun RunGame(const std::vector<std::string>& args);
 // The same with the environment changed: each entry "NAME=VALUE" is set, replacing the
 // inherited value.
 GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& environment);
+// The content folder the built game plays (share/robot-game beside it), for a test that plays
+// a changed copy of it through RG_CONTENT_DIR.
+std::string GameContentFolder();
 
 }  // namespace testing_support

@@ -4,11 +4,13 @@
 
 #include "platform/io/files.h"
 #include "tests/support/run_game.h"
+#include "tests/support/screen_survey.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,12 @@ class ScriptedSession : public ::testing::Test {
   using Json = nlohmann::json;
 
   void SetUp() override { dir_ = MakeTempDir("rg-e2e"); }
-  void TearDown() override { RemoveTree(dir_); }
+  // Every screen the test reached, as its dumps show it, is checked for controls that a
+  // player could not press as laid out: two that overlap, or one under another element.
+  void TearDown() override {
+    ExpectSoundLayouts();
+    RemoveTree(dir_);
+  }
 
   std::string File(const std::string& name) const { return dir_ + "/" + name; }
   // The script written to a file of its own; its path.
@@ -53,6 +60,17 @@ class ScriptedSession : public ::testing::Test {
   }
 
  private:
+  void ExpectSoundLayouts() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_, error)) {
+      if (entry.path().extension() != ".json") continue;
+      const Json dump = Json::parse(rg::ReadTextFile(entry.path().string()).value_or("null"), nullptr, false);
+      if (!dump.is_object() || !dump.contains("objects")) continue;
+      for (const std::string& fault : LayoutFaults(DrawnElements(dump)))
+        ADD_FAILURE() << entry.path().filename().string() << " (" << dump.value("scene", "") << "): " << fault;
+    }
+  }
+
   std::string dir_;
   int scripts_ = 0;
 };

@@ -147,6 +147,25 @@ TEST_F(AdManagerTest, AFailedPlacementTriesItsOneFailOverUnlessItIsTheSamePlacem
   }
 }
 
+// A step asked for while an ad is on screen is refused by its service: the sequence reports
+// nothing shown, the refused ad stays loaded, and it is the one a later request shows.
+TEST_F(AdManagerTest, AStepAskedForWhileAnAdIsOnScreenShowsNothingAndKeepsItsAd) {
+  Configure("*:load=0.1,show=1");
+  AdManager* ads = Manager({Sequence({N::ADMOBREWARDEDVIDEO}), Sequence({N::FACEBOOKINTERSTITIAL}, N::ADMOBREWARDEDVIDEO)});
+  world.Seconds(2.5);  // the Audience interstitial loads 2 s after the first frame
+  ASSERT_TRUE(ads->ShowSequence(0));
+  world.Frame();
+  ASSERT_EQ(OnScreen(), "admob.rewarded");
+  EXPECT_FALSE(ads->ShowSequence(1)) << "refused, and so is its fail-over";
+  EXPECT_EQ(Stats("audience.interstitial").refused, 1);
+  UntilScreenClear();
+  EXPECT_EQ(OnScreen(), "") << "nothing comes up after the video";
+  EXPECT_EQ(Stats("audience.interstitial").shows, 0);
+  EXPECT_TRUE(ads->ShowSequence(1));
+  world.Frame();
+  EXPECT_EQ(OnScreen(), "audience.interstitial") << "the interstitial loaded before is shown now";
+}
+
 TEST_F(AdManagerTest, RequestsOutOfRangeAndEmptySequencesShowNothing) {
   std::vector<AdSequence> sequences = {Sequence({N::EMPTY}, N::ADMOBINTERSTITIAL), Sequence({N::EMPTY}, N::VIDEOADS),
                                        Sequence({}, N::VIDEOADS), Sequence({N::EMPTY}), Sequence({N::EMPTY})};

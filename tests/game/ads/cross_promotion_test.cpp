@@ -175,7 +175,10 @@ TEST_F(CrossPromotion, UnusableListsAndEntriesAreReportedAndLeftOut) {
   } cases[] = {
       {"missing", "", 0, "the game list CrossPromotion/Developers/Alder is missing"},
       {"not xml", "<games><game><name>One</name>", 0, "CrossPromotion/Developers/Alder is damaged"},
-      {"no element", " \n ", 0, "CrossPromotion/Developers/Alder is damaged"},
+      {"no element", " \n ", 0, "CrossPromotion/Developers/Alder holds no list element"},
+      {"text alone", "<?xml version=\"1.0\"?>\njust text", 0, "CrossPromotion/Developers/Alder holds no list element"},
+      {"text before the list", "stray <games>" + Game("Two", "com.a.two") + "</games>", 1,
+       "CrossPromotion/Developers/Alder has text before its list element"},
       {"no bundle id", "<games><game><name>A</name><appid>1</appid></game>" + Game("Two", "com.a.two") + "</games>", 1,
        "entry 1 of CrossPromotion/Developers/Alder lacks one of name, bundleid and appid"},
       {"path in the id", "<games>" + Game("Sneaky", "../../secret") + Game("Two", "com.a.two") + "</games>", 1,
@@ -183,6 +186,13 @@ TEST_F(CrossPromotion, UnusableListsAndEntriesAreReportedAndLeftOut) {
       {"query in the id", "<games>" + Game("Sneaky", "com.a&referrer=x") + "</games>", 0, "which is no store id"},
       {"text between games", "<games>stray" + Game("Two", "com.a.two") + "</games>", 1, "is not a game element"},
       {"icon missing", "<games>" + Game("NoIcon", "com.a.noicon") + "</games>", 1, "com.a.noicon"},
+      {"an element after the list", "<games>" + Game("Two", "com.a.two") + "</games>\n<more>" + Game("X", "com.a.x") + "</more>\n",
+       1, "CrossPromotion/Developers/Alder has the element <more> after its list element; it is left out"},
+      {"text after the list", "<games>" + Game("Two", "com.a.two") + "</games> stray", 1,
+       "CrossPromotion/Developers/Alder has text after its list element"},
+      {"an empty list", "<?xml version=\"1.0\"?>\n<games>\n  <!-- none yet -->\n</games>\n", 0,
+       "CrossPromotion/Developers/Alder holds no game that can be promoted"},
+      {"no usable game", "<games>" + Game("Sneaky", "com.a&x") + "</games>", 0, "holds no game that can be promoted"},
       {"a name that is not UTF-8", "<games>" + Game("Tw\xffo", "com.a.two") + "</games>", 1,
        "entry 1 of CrossPromotion/Developers/Alder has a name that is not UTF-8 text"},
   };
@@ -208,6 +218,29 @@ TEST_F(CrossPromotion, UnusableListsAndEntriesAreReportedAndLeftOut) {
     world.engine().DestroyImmediate(p.panel);
   }
   EXPECT_EQ(Orv_CrossPromotion::PromoGames.front().Name, "Tw\xEF\xBF\xBDo") << "the last list, shown as well as it can be";
+}
+
+// Each value is the element's whole text, as written: a comment, a character section or an
+// inner element does not cut it short.
+TEST_F(CrossPromotion, AGamesValuesAreTheWholeTextOfTheirElements) {
+  List("Alder", "<games>\n"
+                "  <game><name>Robot <!-- working title --> Wars</name><bundleid>com.a.two</bundleid>"
+                "<appid>12<!-- x -->34</appid></game>\n"
+                "  <game><name><![CDATA[Fish & Chips]]> <i>Deluxe</i> &amp; more</name>"
+                "<bundleid><!-- the store's id -->com.a.three</bundleid><appid>5</appid></game>\n"
+                "</games>\n");
+  Icon("Alder", "com.a.two");
+  Icon("Alder", "com.a.three");
+  Panel p = Make(Developers::Alder);
+  world.Frame();
+  ASSERT_EQ(Orv_CrossPromotion::PromoGames.size(), 2u) << world.log().Joined();
+  EXPECT_EQ(Orv_CrossPromotion::PromoGames[0].Name, "Robot  Wars");
+  EXPECT_EQ(Orv_CrossPromotion::PromoGames[0].AppID, "1234");
+  EXPECT_EQ(Orv_CrossPromotion::PromoGames[1].Name, "Fish & Chips Deluxe & more");
+  EXPECT_EQ(Orv_CrossPromotion::PromoGames[1].BundleID, "com.a.three");
+  EXPECT_EQ(world.log().Count("Cross promotion"), 0) << world.log().Joined();
+  world.Seconds(1.1);
+  EXPECT_EQ(p.promo->shownName(), "Robot  Wars");
 }
 
 TEST_F(CrossPromotion, TheShippedListsAreWholeAndEveryGameHasItsIcon) {

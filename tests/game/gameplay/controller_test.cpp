@@ -319,6 +319,8 @@ TEST_F(Gameplay, AWinUnlocksAndSavesTheLevelAtOnceAndTheCoinsAfterItsDelay) {
   // A late loss report changes nothing of a decided level, and coins are paid once.
   game.GameLoose(0);
   game.TaskComplete();
+  EXPECT_FALSE(game.GameStatus.has_value()) << "the game state keeps the win";
+  EXPECT_EQ(game.Objectives, 0);
   world.Seconds(5.0);
   EXPECT_TRUE(IsActive(engine(), "/Canvas/LevelComplete"));
   EXPECT_FALSE(IsActive(engine(), "/Canvas/LevelFailed"));
@@ -352,6 +354,11 @@ TEST_F(Gameplay, ALossChangesNothingButStillSaves) {
   Play(1);
   game.TaskComplete();
   game.GameLoose(0);
+  const int open = game.Objectives;
+  game.TaskComplete();  // the last objectives come too late to win a lost level
+  game.TaskComplete();
+  EXPECT_EQ(game.Objectives, open);
+  EXPECT_EQ(game.GameStatus, "Loose");
   EXPECT_FALSE(IsActive(engine(), "/SFXController/BGMusic2"));
   EXPECT_EQ(PlayedCount("LevelFailed"), 1);
   EXPECT_EQ(PlayedCount("LevelComplete"), 0);

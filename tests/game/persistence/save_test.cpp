@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +65,10 @@ class SaveFile : public ::testing::Test {
     EXPECT_EQ(world.log().Count(kReset), 0);
     EXPECT_EQ(SaveData::Instance->Coins, 0);
     EXPECT_EQ(SaveData::Instance->Level, 1);
+  }
+
+  void RemoveDamagedCopies() const {
+    for (int copy = 0; copy < Orv_SaveLoad::kKeptDamagedSaves; ++copy) rg::RemoveFile(Orv_SaveLoad::GetDamagedSavePath(copy));
   }
 
   TestWorld world;
@@ -189,19 +195,88 @@ TEST_F(SaveFile, AnUnreadableFileIsKeptAsideAndProgressStartsOver) {
       R"({"Coins": 1e400})",
       R"({"Sound": 1})",
       R"({"hashOfSaveData": 12})",
-      R"({"LevelPlayed": [1, "two"]})",
-      R"({"players": {"Name": "Orion"}})",
-      R"({"players": [{"Name": "Orion", "Locked": "no"}]})",
-      R"({"players": [7]})",
       "{\"Level\": 1} trailing",
   };
   for (const std::string& text : damaged) {
     SCOPED_TRACE(text);
+    RemoveDamagedCopies();
     WriteFile(text);
     LoadAsNextProcess();
     EXPECT_EQ(rg::ReadTextFile(Orv_SaveLoad::GetDamagedSavePath()).value_or("?"), text);
     EXPECT_TRUE(world.log().Contains("cannot be read"));
     ExpectResetToDefaults();  // and nothing of the damaged file was half-loaded
+  }
+}
+
+// Each damaged load keeps its own copy; the first ones are never overwritten, and the number
+// of copies stays bounded.
+TEST_F(SaveFile, EveryDamagedLoadKeepsItsOwnCopyAndTheFirstOnesStay) {
+  const int loads = Orv_SaveLoad::kKeptDamagedSaves + 2;
+  for (int i = 0; i < loads; ++i) {
+    WriteFile("damaged " + std::to_string(i));
+    LoadAsNextProcess();
+    EXPECT_TRUE(world.log().Contains("it is kept as " + Orv_SaveLoad::GetDamagedSavePath(std::min(i, Orv_SaveLoad::kKeptDamagedSaves - 1))))
+        << world.log().Joined();
+  }
+  EXPECT_EQ(Orv_SaveLoad::GetDamagedSavePath(0), path() + ".bad");
+  EXPECT_EQ(Orv_SaveLoad::GetDamagedSavePath(1), path() + ".bad.1");
+  for (int copy = 0; copy < Orv_SaveLoad::kKeptDamagedSaves - 1; ++copy)
+    EXPECT_EQ(rg::ReadTextFile(Orv_SaveLoad::GetDamagedSavePath(copy)).value_or("?"), "damaged " + std::to_string(copy));
+  EXPECT_EQ(rg::ReadTextFile(Orv_SaveLoad::GetDamagedSavePath(Orv_SaveLoad::kKeptDamagedSaves - 1)).value_or("?"),
+            "damaged " + std::to_string(loads - 1))
+      << "only the last place takes the latest copy";
+  EXPECT_FALSE(rg::FileExists(Orv_SaveLoad::GetDamagedSavePath(Orv_SaveLoad::kKeptDamagedSaves)));
+}
+
+// The two lists are outside the digest: a wrong type inside one costs that list's damaged part,
+// never the verified coins, level and settings beside it.
+TEST_F(SaveFile, ADamagedListIsLeftOutAloneAndTheVerifiedProgressLoads) {
+  using Roster = std::vector<PlayerSaveableAttributes>;
+  const Roster veteran{{"Orion", 3, false}, {"Vega", 5, true}};
+  const struct {
+    const char* name;
+    void (*edit)(Json& file);
+    std::vector<int> levelPlayed;
+    std::optional<Roster> players;
+    const char* message;
+  } cases[] = {
+      {"a level that is not a number", [](Json& f) { f["LevelPlayed"] = Json::parse(R"([1, "two", 3])"); }, {1, 3},
+       veteran, "entry 2 of \"LevelPlayed\" is not a whole number"},
+      {"levels that are no list", [](Json& f) { f["LevelPlayed"] = "1,2"; }, {}, veteran,
+       "\"LevelPlayed\" is not an array"},
+      {"a character's lock that is text", [](Json& f) { f["players"][1]["Locked"] = "no"; }, {}, std::nullopt,
+       "entry 2 of \"players\" is damaged (member \"Locked\" is not true or false)"},
+      {"a character that is a number", [](Json& f) { f["players"][0] = 7; }, {}, std::nullopt,
+       "entry 1 of \"players\" is damaged"},
+      {"characters that are no list", [](Json& f) { f["players"] = Json{{"Name", "Orion"}}; }, {}, std::nullopt,
+       "\"players\" is not an array of characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveDamagedCopies();
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveProgressOfAVeteran();
+    Json file = FileJson();
+    c.edit(file);
+    const std::string edited = file.dump(4);
+    WriteFile(edited);
+    LoadAsNextProcess();
+    EXPECT_EQ(world.log().Count(kReset), 0) << world.log().Joined();
+    EXPECT_FALSE(world.log().Contains("cannot be read"));
+    EXPECT_TRUE(world.log().Contains(c.message)) << world.log().Joined();
+    const SaveData& loaded = *SaveData::Instance;
+    EXPECT_EQ(loaded.Level, 7);
+    EXPECT_EQ(loaded.Coins, 2500);
+    EXPECT_EQ(loaded.LeaderPoints, 6000);
+    EXPECT_FALSE(loaded.Sound);
+    EXPECT_EQ(loaded.LevelPlayed, c.levelPlayed);
+    EXPECT_EQ(loaded.players, c.players);
+    EXPECT_EQ(rg::ReadTextFile(Orv_SaveLoad::GetDamagedSavePath()).value_or("?"), edited) << "the file as it was is kept";
+    // The file was saved whole at once: the next start is silent and keeps no other copy.
+    LoadAsNextProcess();
+    EXPECT_FALSE(rg::FileExists(Orv_SaveLoad::GetDamagedSavePath(1)));
+    EXPECT_EQ(world.log().entries().size(), 1u) << world.log().Joined();
+    EXPECT_EQ(SaveData::Instance->Coins, 2500);
   }
 }
 

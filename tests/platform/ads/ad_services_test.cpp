@@ -211,22 +211,78 @@ TEST_F(AdServicesTest, WithAWindowAPlayedOutAdWaitsForThePlayersClose) {
   EXPECT_EQ(services().onScreen(), nullptr);
 }
 
-TEST_F(AdServicesTest, AdsShownTogetherTakeTheScreenInTurn) {
-  Configure("*:load=0,show=1");
-  auto first = admob::InterstitialAd::Create("first");
-  auto& second = admob::RewardBasedVideoAd::Instance();
-  std::vector<std::string> journal;
-  first->onAdOpening.Subscribe([&] { journal.push_back("first opens"); });
-  first->onAdClosed.Subscribe([&] { journal.push_back("first closes"); });
-  second.onAdOpening.Subscribe([&] { journal.push_back("second opens"); });
-  second.onAdClosed.Subscribe([&] { journal.push_back("second closes"); });
-  first->LoadAd({});
-  second.LoadAd({}, "second");
-  world.Frame();
-  first->Show();
-  second.Show();
-  world.Seconds(3.0);
-  EXPECT_EQ(journal, (std::vector<std::string>{"first opens", "first closes", "second opens", "second closes"}));
+// One rule for the three services: a show while an ad is on screen is refused at once. The
+// refused ad opens nothing, stays loaded, does not come up after the first one ends, and can be
+// shown later.
+TEST_F(AdServicesTest, AShowWhileAnAdIsOnScreenIsRefusedByEveryService) {
+  enum Kind { AdMobInterstitial, AdMobRewarded, AudienceInterstitial, AudienceRewarded, VideoNetwork };
+  const char* const names[] = {"AdMob interstitial", "AdMob rewarded video", "Audience interstitial",
+                               "Audience rewarded video", "video network"};
+  for (const Kind first : {AdMobInterstitial, AudienceRewarded, VideoNetwork}) {
+    for (const Kind second : {AdMobInterstitial, AdMobRewarded, AudienceInterstitial, AudienceRewarded, VideoNetwork}) {
+      if (first == second) continue;
+      SCOPED_TRACE(std::string(names[first]) + " on screen, then " + names[second]);
+      testing_support::TestWorld local;
+      Configure("*:load=0,show=1");
+      std::vector<std::string> journal;
+      auto admobInterstitial = admob::InterstitialAd::Create("unit");
+      auto& admobRewarded = admob::RewardBasedVideoAd::Instance();
+      auto audienceInterstitial = audience::InterstitialAd::Create("placement");
+      auto audienceRewarded = audience::RewardedVideoAd::Create("rewarded");
+      admobInterstitial->onAdOpening.Subscribe([&] { journal.push_back(names[AdMobInterstitial]); });
+      admobRewarded.onAdOpening.Subscribe([&] { journal.push_back(names[AdMobRewarded]); });
+      audienceInterstitial->willLogImpression = [&] { journal.push_back(names[AudienceInterstitial]); };
+      audienceRewarded->willLogImpression = [&] { journal.push_back(names[AudienceRewarded]); };
+      std::vector<video::ShowResult> videoResults;
+      const video::ShowOptions videoOptions{[&](video::ShowResult r) {
+        videoResults.push_back(r);
+        if (r != video::ShowResult::Failed) journal.push_back(names[VideoNetwork]);
+      }};
+      admobInterstitial->LoadAd({});
+      admobRewarded.LoadAd({}, "rewarded-unit");
+      audienceInterstitial->LoadAd();
+      audienceRewarded->LoadAd();
+      video::Initialize("game");
+      local.Seconds(0.1);
+      auto show = [&](Kind kind) {
+        switch (kind) {
+          case AdMobInterstitial: return admobInterstitial->Show();
+          case AdMobRewarded: return admobRewarded.Show();
+          case AudienceInterstitial: return audienceInterstitial->Show();
+          case AudienceRewarded: return audienceRewarded->Show();
+          case VideoNetwork: return video::Show("rewardedVideo", videoOptions);
+        }
+        return false;
+      };
+      auto loaded = [&](Kind kind) {
+        switch (kind) {
+          case AdMobInterstitial: return admobInterstitial->IsLoaded();
+          case AdMobRewarded: return admobRewarded.IsLoaded();
+          case AudienceInterstitial: return audienceInterstitial->IsValid();
+          case AudienceRewarded: return audienceRewarded->IsValid();
+          case VideoNetwork: return video::IsReady("rewardedVideo");
+        }
+        return false;
+      };
+      auto& adServices = local.engine().System<AdServices>();
+      ASSERT_TRUE(show(first));
+      local.Frame();
+      ASSERT_NE(adServices.onScreen(), nullptr);
+      EXPECT_FALSE(show(second)) << "refused while the first is on screen";
+      EXPECT_TRUE(loaded(second)) << "a refused ad stays loaded";
+      EXPECT_TRUE(local.log().Contains("is not shown: another ad is on screen")) << local.log().Joined();
+      local.Seconds(3.0);
+      EXPECT_EQ(adServices.onScreen(), nullptr) << "nothing came up after the first ended";
+      EXPECT_EQ(journal, std::vector<std::string>{names[first]});
+      if (second == VideoNetwork) {
+        EXPECT_EQ(videoResults, std::vector<video::ShowResult>{video::ShowResult::Failed});
+      }
+      // With the screen free, the refused ad shows.
+      EXPECT_TRUE(show(second));
+      local.Seconds(2.0);
+      EXPECT_EQ(journal, (std::vector<std::string>{names[first], names[second]}));
+    }
+  }
 }
 
 TEST_F(AdServicesTest, AudienceCallbacksStopWithTheRegisteredObjectOrDispose) {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -202,14 +204,65 @@ TEST(ContentRoot, FoundBesideTheProgramOrWhereTheEnvironmentSays) {
   EXPECT_EQ(Content::Find("", nullptr), "");
 }
 
-TEST(Url, OnlyWebAndStoreAddressesAreOpenedAndHeadlessOnlyLogs) {
+TEST(Url, OnlyWebAndStoreAddressesAreOpenedAndWhatCannotStandInOneIsEncoded) {
   TestWorld world;
   Application::SetHeadless(true);
   EXPECT_TRUE(Url::Open("https://example.org/privacy"));
   EXPECT_TRUE(world.log().Contains("Opening URL: https://example.org/privacy"));
-  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://x.org/a b", "-e https://x", ""})
+  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "-e https://x", " https://x", ""})
     EXPECT_FALSE(Url::Open(bad)) << bad;
   EXPECT_EQ(Url::Opened().back(), "https://example.org/privacy");
+
+  const struct {
+    const char* given;
+    const char* opened;
+  } addresses[] = {
+      {"https://x.org/a b", "https://x.org/a%20b"},
+      {"https://x.org/?q=caf\xc3\xa9&n=1#top", "https://x.org/?q=caf%C3%A9&n=1#top"},
+      {"https://x.org/\"quoted\"<b>\n", "https://x.org/%22quoted%22%3Cb%3E%0A"},
+      {"https://x.org/already%20encoded", "https://x.org/already%20encoded"},
+      {"market://details?id=com.a.b", "market://details?id=com.a.b"},
+  };
+  for (const auto& a : addresses) {
+    EXPECT_TRUE(Url::Open(a.given)) << a.given;
+    EXPECT_EQ(Url::Opened().back(), a.opened);
+  }
+}
+
+// With a window the address goes to the desktop's opener, which may take as long as a browser
+// takes to start: the game hands it the address and goes on without waiting for it.
+TEST(Url, TheGameNeverWaitsForTheOpener) {
+  TestWorld world;
+  const std::string bin = JoinPath(world.dataDir(), "bin");
+  ASSERT_TRUE(MakeDirectories(bin));
+  const std::string args = JoinPath(world.dataDir(), "args"), release = JoinPath(world.dataDir(), "release"),
+                    finished = JoinPath(world.dataDir(), "finished");
+  // An opener that stays until the test releases it (or 30 s have passed).
+  const std::string opener = JoinPath(bin, "xdg-open");
+  ASSERT_TRUE(WriteFileAtomic(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + args + ".part'\nmv '" + args +
+                                          ".part' '" + args + "'\ni=0\nwhile [ ! -e '" + release +
+                                          "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\ntouch '" + finished +
+                                          "'\n"));
+  ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+  Application::SetHeadless(false);
+  const bool opened = Url::Open("https://example.org/a page");
+  Application::SetHeadless(true);
+  ::setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_TRUE(opened);
+
+  // Bounded waits for the opener's own progress; they assert nothing about how long it took.
+  auto waitFor = [](const std::string& file) {
+    for (int i = 0; i < 1200 && !FileExists(file); ++i) ::usleep(25000);
+    return FileExists(file);
+  };
+  ASSERT_TRUE(waitFor(args)) << "the opener was started";
+  EXPECT_FALSE(FileExists(finished)) << "the call came back while the opener was still running";
+  EXPECT_EQ(ReadTextFile(args).value_or(""), "1\nhttps://example.org/a%20page\n") << "one argument, encoded";
+  ASSERT_TRUE(WriteFileAtomic(release, ""));
+  EXPECT_TRUE(waitFor(finished));
 }
 
 }  // namespace

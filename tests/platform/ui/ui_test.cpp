@@ -315,4 +315,45 @@ TEST(UiScroll, ScrollGoesToTheElementUnderThePointer) {
   EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.7f);  // the axis hears every step
 }
 
+class DragProbe final : public Component, public DragHandler {
+  RG_COMPONENT(DragProbe, Component)
+  int drags = 0;
+  void OnDrag(const PointerEventData&) override { ++drags; }
+};
+RG_REGISTER(DragProbe)
+
+TEST(UiButton, APressThatDragsWhatLiesUnderTheButtonIsNoClick) {
+  // The button lies on a map that takes drags; `moveBy` pixels between press and release.
+  const struct {
+    float moveBy;
+    bool mapTakesDrags;
+    int clicks;
+  } cases[] = {
+      {0.0f, true, 1},    // a still press
+      {6.0f, true, 1},    // a trembling finger is still a press
+      {40.0f, true, 0},   // the map's drag took it
+      {40.0f, false, 1},  // nothing else drags: released over the button, it clicks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moveBy);
+    UiWorld world;
+    GameObject* map = world.Element("Map", {0, 0}, {1280, 720});
+    if (c.mapTakesDrags) map->AddComponent<DragProbe>();
+    auto* button = world.Control<Button>("Level", {0, 0}, {200, 200}, map);
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    world.input.Queue(InputEvent::Pointer({640, 360}));
+    world.input.Queue(InputEvent::Mouse(0, true));
+    world.Frame();
+    world.input.Queue(InputEvent::Pointer({640 + c.moveBy, 360}));
+    world.Frame();
+    world.input.Queue(InputEvent::Mouse(0, false));
+    world.Frames(2);
+    EXPECT_EQ(clicks, c.clicks);
+    if (c.mapTakesDrags && c.moveBy > 0.0f) {
+      EXPECT_GT(map->GetComponent<DragProbe>()->drags, 0);
+    }
+  }
+}
+
 }  // namespace
