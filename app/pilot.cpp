@@ -43,7 +43,7 @@ constexpr const char* kToRobot = "/Canvas/VehicleHud/RebotButton";
 constexpr const char* kAimMode = "/Canvas/RobotControls/FireModeBtn";
 constexpr const char* kCrossHair = "/Canvas/RobotControls/CrossHair";
 constexpr const char* kStomp = "/Canvas/RobotControls/StompBtn";
-constexpr const char* kEnemyBars = "/Canvas/EnemyBars";
+constexpr const char* kEnemyBars = "/EnemyBars";
 
 constexpr const char* kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 enum AxisIndex { kHorizontal, kVertical, kLookX, kLookY };

@@ -190,7 +190,7 @@ TEST(Pilot, StompsAWalkerThatComesClose) {
       const rg::Transform& me = body->transform();
       robot->GetComponent<rg::NavMeshAgent>()->Warp(me.position() + me.forward() * 3.0f);
     }
-    const rg::GameObject* bar = run.engine().FindByPath("/Canvas/EnemyBars/EnemyRobot2Health");
+    const rg::GameObject* bar = run.engine().FindByPath("/EnemyBars/EnemyRobot2Health");
     if (brought && bar && run.tally().shotsFired == shotsBefore && bar->GetComponent<rg::Image>()->fillAmount() < 1.0f)
       hurtByStomp = true;
   };
