@@ -43,7 +43,6 @@ constexpr const char* kToRobot = "/Canvas/VehicleHud/RebotButton";
 constexpr const char* kAimMode = "/Canvas/RobotControls/FireModeBtn";
 constexpr const char* kCrossHair = "/Canvas/RobotControls/CrossHair";
 constexpr const char* kStomp = "/Canvas/RobotControls/StompBtn";
-constexpr const char* kEnemyBars = "/EnemyBars";
 
 constexpr const char* kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 enum AxisIndex { kHorizontal, kVertical, kLookX, kLookY };
@@ -226,17 +225,13 @@ bool Pilot::Beacon(rg::Vec3& where) const {
   return false;
 }
 
-// The enemies still standing: each has its bar over it until it falls.
+// The enemies still standing: each has its bar over it until it falls, wherever the bars are drawn.
 std::vector<Pilot::Enemy> Pilot::VisibleEnemies() const {
   std::vector<Enemy> enemies;
-  const rg::GameObject* bars = engine_.FindByPath(kEnemyBars);
-  if (!bars) return enemies;
-  const rg::Transform& root = bars->transform();
-  for (int i = 0; i < root.childCount(); ++i) {
-    const rg::GameObject& bar = root.GetChild(i)->gameObject();
+  for (const WorldHealthBar* over : engine_.FindObjectsOfType<WorldHealthBar>()) {
+    const rg::GameObject& bar = over->gameObject();
     if (!bar.activeInHierarchy()) continue;
-    const WorldHealthBar* over = bar.GetComponent<WorldHealthBar>();
-    rg::Transform* target = over ? over->target.Get() : nullptr;
+    rg::Transform* target = over->target.Get();
     if (!target || !target->gameObject().activeInHierarchy()) continue;
     const rg::Image* fill = bar.GetComponent<rg::Image>();
     Enemy enemy;
