@@ -4,6 +4,7 @@
 #include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
 #include "platform/audio/listener.h"
+#include "platform/ui/ui_system.h"
 #include "platform/core/engine.h"
 #include "platform/io/files.h"
 #include "platform/io/json_text.h"
@@ -158,6 +159,10 @@ Json DumpState(const rg::Engine& engine) {
   dump["scene"] = engine.scenes().ActiveSceneName();
   dump["timeScale"] = Round(engine.time().timeScale);
   dump["audioPaused"] = rg::AudioListener::paused();
+  // The control a gamepad or the keys would press now, and whether it is shown highlighted.
+  const rg::UISystem* ui = engine.FindSystem<rg::UISystem>();
+  const rg::GameObject* focused = ui ? ui->lastFocused() : nullptr;
+  dump["focus"] = focused ? Json(focused->Path()) : Json(nullptr);
   dump["frame"] = engine.time().frameCount;
   dump["time"] = Round(engine.time().time);
   dump["objects"] = Objects(engine);

@@ -383,6 +383,7 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
   std::snprintf(summary, sizeof summary, "Run ended after %d frames, %.2f s of game time, in scene %s",
                 engine_.time().frameCount, engine_.time().time, engine_.scenes().ActiveSceneName().c_str());
   rg::Log::Info(summary);
+  if (window_) rg::Log::Info(window_->Statistics());
 
   NoteInput("the end of the run");
   if (!options_.record.empty()) {

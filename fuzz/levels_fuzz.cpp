@@ -43,9 +43,18 @@ void Check(const content::LevelCatalog& catalog, std::string_view input) {
     for (const content::EnemyDesign& enemy : level.enemies) {
       if (!Finite(enemy.spawn.position) || enemy.hp < 1) fuzz::Fail(kTarget, "a bad enemy", input);
       if (!std::isfinite(enemy.attackRange) || enemy.attackRange < 0) fuzz::Fail(kTarget, "a bad attack range", input);
-      if (enemy.kind != content::EnemyDesign::Kind::Target && enemy.route.empty()) fuzz::Fail(kTarget, "an enemy without a route", input);
+      const bool stands = enemy.kind == content::EnemyDesign::Kind::Target || enemy.kind == content::EnemyDesign::Kind::Turret;
+      if (!stands && enemy.route.empty()) fuzz::Fail(kTarget, "an enemy without a route", input);
       for (const rg::Vec3& point : enemy.route)
         if (!Finite(point)) fuzz::Fail(kTarget, "a route point is not finite", input);
+    }
+    for (const content::PropDesign& prop : level.props) {
+      if (!Finite(prop.spawn.position) || !std::isfinite(prop.spawn.yaw)) fuzz::Fail(kTarget, "a prop is not finite", input);
+      if (prop.kind != content::PropDesign::Kind::Teleport || prop.target < 0) continue;
+      bool found = false;
+      for (const content::PropDesign& other : level.props)
+        found = found || (other.kind == content::PropDesign::Kind::Teleport && other.id == prop.target);
+      if (!found) fuzz::Fail(kTarget, "a teleport that sends nowhere known", input);
     }
   }
 }

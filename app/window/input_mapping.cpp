@@ -77,35 +77,51 @@ void GamepadMapping::SetAxis(int index, std::string_view name, float value) {
   sink_.Axis(name, value);
 }
 
-void GamepadMapping::Hold(bool& state, bool held, std::string_view name) {
+void GamepadMapping::Hold(rg::KeyCode key, bool held) {
+  bool& state = held_[static_cast<int>(key)];
   if (state == held) return;
   state = held;
-  if (held) sink_.Press(name);
-  else sink_.Release(name);
+  sink_.Key(key, held);
+}
+
+std::optional<rg::KeyCode> GamepadMapping::KeyOf(SDL_GameControllerButton button) {
+  using K = rg::KeyCode;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return K::GamepadA;
+    case SDL_CONTROLLER_BUTTON_B: return K::GamepadB;
+    case SDL_CONTROLLER_BUTTON_X: return K::GamepadX;
+    case SDL_CONTROLLER_BUTTON_Y: return K::GamepadY;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return K::GamepadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return K::GamepadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_BACK: return K::GamepadBack;
+    case SDL_CONTROLLER_BUTTON_START: return K::GamepadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return K::GamepadLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return K::GamepadRightStick;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return K::GamepadDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return K::GamepadDpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return K::GamepadDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return K::GamepadDpadRight;
+    default: return std::nullopt;  // the guide button belongs to the system
+  }
 }
 
 void GamepadMapping::OnAxis(SDL_GameControllerAxis axis, Sint16 raw) {
   // SDL's stick y grows downwards; the game's axes grow up (forward, looking up) and right.
   const float v = StickValue(raw);
+  const bool pulled = static_cast<float>(raw) / 32767.0f > kTriggerPressed;
   switch (axis) {
     case SDL_CONTROLLER_AXIS_LEFTX: SetAxis(0, "Horizontal", v); break;
     case SDL_CONTROLLER_AXIS_LEFTY: SetAxis(1, "Vertical", -v); break;
     case SDL_CONTROLLER_AXIS_RIGHTX: SetAxis(2, "Mouse X", v); break;
     case SDL_CONTROLLER_AXIS_RIGHTY: SetAxis(3, "Mouse Y", -v); break;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-      fireTrigger_ = static_cast<float>(raw) / 32767.0f > kTriggerPressed;
-      UpdateFire();
-      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Hold(rg::KeyCode::GamepadLeftTrigger, pulled); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Hold(rg::KeyCode::GamepadRightTrigger, pulled); break;
     default: break;
   }
 }
 
 void GamepadMapping::OnButton(SDL_GameControllerButton button, bool down) {
-  if (button == SDL_CONTROLLER_BUTTON_A) Hold(jump_, down, "Jump");
-  if (button == SDL_CONTROLLER_BUTTON_X) {
-    fireButton_ = down;
-    UpdateFire();
-  }
+  if (const auto key = KeyOf(button)) Hold(*key, down);
 }
 
 void GamepadMapping::OnRemoved() {
@@ -113,9 +129,8 @@ void GamepadMapping::OnRemoved() {
   SetAxis(1, "Vertical", 0.0f);
   SetAxis(2, "Mouse X", 0.0f);
   SetAxis(3, "Mouse Y", 0.0f);
-  Hold(jump_, false, "Jump");
-  fireButton_ = fireTrigger_ = false;
-  UpdateFire();
+  for (int k = 0; k < rg::kKeyCount; ++k)
+    if (held_[k]) Hold(static_cast<rg::KeyCode>(k), false);
 }
 
 }  // namespace app

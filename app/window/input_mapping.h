@@ -27,17 +27,17 @@ rg::Vec2 TouchToScreen(rg::Vec2 normalised, rg::Vec2 drawableSize);
 // A stick's raw reading as -1 to 1, still within the dead zone around its centre.
 float StickValue(Sint16 raw);
 
-// The gamepads as the on-screen input layer's axes and buttons: the left stick moves
-// ("Horizontal", "Vertical"), the right stick looks ("Mouse X", "Mouse Y"), A holds "Jump",
-// X or the right trigger hold "FireBullets". Only changes are passed on, so a still pad never
-// overrides a script's or the keyboard's values.
+// The gamepads: the left stick moves ("Horizontal", "Vertical"), the right stick looks
+// ("Mouse X", "Mouse Y"), both as the on-screen input layer's axes; every button, and each
+// trigger once pulled past half way, reads as its gamepad key (KeyCode::GamepadA...), which the
+// input's bindings give their actions (A jumps, X or the right trigger fires...). Only changes
+// are passed on, so a still pad never overrides a script's or the keyboard's values.
 class GamepadMapping {
  public:
   struct Sink {
     virtual ~Sink() = default;
     virtual void Axis(std::string_view name, float value) = 0;
-    virtual void Press(std::string_view name) = 0;
-    virtual void Release(std::string_view name) = 0;
+    virtual void Key(rg::KeyCode key, bool down) = 0;
   };
   explicit GamepadMapping(Sink& sink) : sink_(sink) {}
 
@@ -46,16 +46,20 @@ class GamepadMapping {
   // A pad pulled out mid-press lets go of everything it held.
   void OnRemoved();
 
+  // The left stick's position, for moving the interface's focus while the game stands still.
+  rg::Vec2 leftStick() const { return {axes_[0], axes_[1]}; }
+
   static constexpr float kTriggerPressed = 0.5f;
+  // The gamepad key of an SDL button; empty for buttons the game does not use.
+  static std::optional<rg::KeyCode> KeyOf(SDL_GameControllerButton button);
 
  private:
   void SetAxis(int index, std::string_view name, float value);
-  void Hold(bool& state, bool held, std::string_view name);
-  void UpdateFire() { Hold(firing_, fireButton_ || fireTrigger_, "FireBullets"); }
+  void Hold(rg::KeyCode key, bool held);
 
   Sink& sink_;
   float axes_[4] = {};
-  bool jump_ = false, fireButton_ = false, fireTrigger_ = false, firing_ = false;
+  bool held_[rg::kKeyCount] = {};
 };
 
 }  // namespace app

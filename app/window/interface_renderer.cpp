@@ -2,6 +2,7 @@
 
 #include "app/window/gl.h"
 #include "app/window/image_fill.h"
+#include "platform/core/log.h"
 #include "platform/ui/ui.h"
 
 #include <imgui.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -16,8 +18,33 @@
 namespace app {
 namespace {
 
-// ImGui's font is drawn from an atlas made at this size, so large texts stay crisp enough.
-constexpr float kFontAtlasPixels = 32.0f;
+// The interface's face: a TrueType font from Debian's font packages (scripts/install-deps
+// installs fonts-dejavu-core), first found wins.
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+};
+// Latin with its supplement and extension, general punctuation, the euro sign, and the
+// replacement character that stands for bytes that are not UTF-8.
+constexpr ImWchar kGlyphs[] = {0x0020, 0x017F, 0x2010, 0x2044, 0x20AC, 0x20AC, 0xFFFD, 0xFFFD, 0};
+// Texts are rasterised at the pixel size they are shown at, each size once it has held for two
+// frames running (a size that changes every frame, a text growing in, is drawn scaled from the
+// nearest size until it settles). The atlas keeps at most this many sizes.
+constexpr size_t kMaxFontSizes = 24;
+constexpr int kMinFontPixels = 6, kMaxFontPixels = 160;
+constexpr int kMaxAtlasPixels = 8192;
+// Without a font file, ImGui's own bitmap font is scaled from this size.
+constexpr float kFallbackFontPixels = 13.0f;
+
+bool FileExists(const char* path) {
+  if (FILE* f = std::fopen(path, "rb")) {
+    std::fclose(f);
+    return true;
+  }
+  return false;
+}
 
 ImU32 Colour(const rg::Vec4& c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(rg::Clamp01(c.r), rg::Clamp01(c.g), rg::Clamp01(c.b), rg::Clamp01(c.a)));
@@ -47,9 +74,14 @@ bool InterfaceRenderer::Init(std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the game keeps no ImGui window layout on disk
   io.LogFilename = nullptr;
-  ImFontConfig config;
-  config.SizePixels = kFontAtlasPixels;
-  font_ = io.Fonts->AddFontDefault(&config);
+  for (const char* path : kFontFiles)
+    if (FileExists(path)) {
+      fontFile_ = path;
+      break;
+    }
+  if (fontFile_.empty())
+    rg::Log::Warning("The interface found no TrueType font (fonts-dejavu-core); its texts use ImGui's bitmap font");
+  BuildFonts();
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
     ImGui::DestroyContext();
     error = "the interface's GL back end did not start";
@@ -93,6 +125,80 @@ void InterfaceRenderer::ForgetUnusedTextures() {
   }
 }
 
+void InterfaceRenderer::BuildFonts() {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  atlas.Clear();
+  fonts_.clear();
+  if (fontFile_.empty()) {
+    ImFontConfig config;
+    config.SizePixels = kFallbackFontPixels;
+    fonts_.emplace_back(static_cast<int>(kFallbackFontPixels), atlas.AddFontDefault(&config));
+    return;
+  }
+  if (sizes_.empty()) sizes_.push_back(16);
+  std::sort(sizes_.begin(), sizes_.end());
+  for (const int pixels : sizes_) {
+    ImFontConfig config;
+    // One texel to one pixel at whole-pixel positions: no filtering smears the glyphs.
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    ImFont* font = atlas.AddFontFromFileTTF(fontFile_.c_str(), static_cast<float>(pixels), &config, kGlyphs);
+    if (!font) continue;
+    fonts_.emplace_back(pixels, font);
+  }
+  if (fonts_.empty()) {
+    rg::Log::Warning("The interface could not read " + fontFile_ + "; its texts use ImGui's bitmap font");
+    fontFile_.clear();
+    BuildFonts();
+  }
+}
+
+void InterfaceRenderer::BakeSettledSizes(const std::vector<rg::DrawItem>& items) {
+  if (fontFile_.empty()) return;
+  seenNow_.clear();
+  for (const rg::DrawItem& item : items) {
+    const auto* text = dynamic_cast<const rg::Text*>(item.graphic.Get());
+    if (!text || text->text().empty() || item.color.a <= 0.0f) continue;
+    const int pixels = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * item.scale.y));
+    if (pixels >= kMinFontPixels && pixels <= kMaxFontPixels) seenNow_.push_back(pixels);
+  }
+  std::sort(seenNow_.begin(), seenNow_.end());
+  seenNow_.erase(std::unique(seenNow_.begin(), seenNow_.end()), seenNow_.end());
+  bool grown = false;
+  for (const int pixels : seenNow_) {
+    const bool baked = std::find(sizes_.begin(), sizes_.end(), pixels) != sizes_.end();
+    const bool settled = std::binary_search(seenBefore_.begin(), seenBefore_.end(), pixels);
+    if (baked || !settled) continue;
+    if (sizes_.size() >= kMaxFontSizes) {
+      // Sizes that no text shows now make way (the window was resized, a screen was left).
+      std::erase_if(sizes_, [&](int size) { return !std::binary_search(seenNow_.begin(), seenNow_.end(), size); });
+      if (sizes_.size() >= kMaxFontSizes) break;
+    }
+    sizes_.push_back(pixels);
+    grown = true;
+  }
+  std::swap(seenBefore_, seenNow_);
+  if (!grown) return;
+  BuildFonts();
+  // An atlas taller than a texture may be gives up its largest sizes, which are then drawn from
+  // the largest left.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  while (atlas.Build() && atlas.TexHeight > kMaxAtlasPixels && sizes_.size() > 1) {
+    sizes_.pop_back();
+    BuildFonts();
+  }
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+ImFont* InterfaceRenderer::FontFor(float pixels) const {
+  // The smallest size at least as large, so that a scaled text is drawn down, not blown up.
+  for (const auto& [size, font] : fonts_)
+    if (static_cast<float>(size) >= pixels - 0.5f) return font;
+  return fonts_.back().second;
+}
+
 void InterfaceRenderer::DrawImage(ImDrawList& list, const rg::Image& image, const rg::DrawItem& item, float screenHeight) {
   rg::Rect rect = item.screenRect;
   const std::shared_ptr<rg::Sprite>& sprite = image.activeSprite();
@@ -107,6 +213,10 @@ void InterfaceRenderer::DrawImage(ImDrawList& list, const rg::Image& image, cons
       rect = {rect.center() - size * 0.5f, size};
     }
   }
+  // Edges on whole pixels: a picture shown at its own size lands texel on pixel, and edges
+  // stay sharp at any size.
+  const rg::Vec2 low(std::round(rect.min.x), std::round(rect.min.y));
+  rect = {low, rg::Vec2(std::round(rect.max().x), std::round(rect.max().y)) - low};
   if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   // The picture spans the whole rectangle; a fill shows part of it, with the texture where it
   // lies. A sprite's rows run from the top, the screen's y from the bottom.
@@ -146,6 +256,7 @@ void InterfaceRenderer::DrawText(ImDrawList& list, const rg::Text& text, const r
   const ScreenBox box = ToImGui(item.screenRect, screenHeight);
   const float size = static_cast<float>(text.fontSize) * item.scale.y;
   if (size < 1.0f) return;
+  ImFont* font = FontFor(size);
   const float width = std::max(box.max.x - box.min.x, 1.0f);
   // Lines: the text's own breaks, then words wrapped to the rectangle's width.
   std::vector<std::string_view> lines;
@@ -155,7 +266,7 @@ void InterfaceRenderer::DrawText(ImDrawList& list, const rg::Text& text, const r
     const char* lineEnd = std::find(at, end, '\n');
     const char* p = at;
     while (p < lineEnd) {
-      const char* wrap = font_->CalcWordWrapPositionA(size / font_->FontSize, p, lineEnd, width);
+      const char* wrap = font->CalcWordWrapPositionA(size / font->FontSize, p, lineEnd, width);
       if (wrap <= p) wrap = p + 1;  // a word wider than the box still moves on
       lines.emplace_back(p, static_cast<size_t>(wrap - p));
       p = wrap;
@@ -171,22 +282,38 @@ void InterfaceRenderer::DrawText(ImDrawList& list, const rg::Text& text, const r
   float y = box.min.y + (row == 0 ? 0.0f : row == 1 ? (boxHeight - total) * 0.5f : boxHeight - total);
   const ImU32 colour = Colour(item.color);
   for (std::string_view line : lines) {
-    const float lineWidth = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+    const float lineWidth = font->CalcTextSizeA(size, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
     const float x = box.min.x + (column == 0 ? 0.0f : column == 1 ? (width - lineWidth) * 0.5f : width - lineWidth);
-    list.AddText(font_, size, ImVec2(x, y), colour, line.data(), line.data() + line.size());
+    // Glyphs start on whole pixels, where their texels meet the screen's one to one.
+    list.AddText(font, size, ImVec2(std::round(x), std::round(y)), colour, line.data(), line.data() + line.size());
     y += size;
   }
+}
+
+// The control that the pad or the keys would press, outlined while they are the ones steering.
+void InterfaceRenderer::DrawFocus(ImDrawList& list, rg::UISystem& ui, float screenHeight) {
+  if (!ui.focusShown()) return;
+  rg::GameObject* focused = ui.focused();
+  const rg::RectTransform* rect = focused ? focused->GetComponent<rg::RectTransform>() : nullptr;
+  if (!rect || !rect->laidOut()) return;
+  const rg::Rect& r = rect->screenRect();
+  const float margin = std::max(3.0f, screenHeight / 180.0f);
+  const ImVec2 topLeft(r.min.x - margin, screenHeight - (r.min.y + r.size.y) - margin);
+  const ImVec2 bottomRight(r.min.x + r.size.x + margin, screenHeight - r.min.y + margin);
+  list.AddRect(topLeft, bottomRight, IM_COL32(255, 255, 255, 255), margin, 0, margin);
 }
 
 void InterfaceRenderer::Draw(rg::Engine& engine, int width, int height, float frameSeconds) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DeltaTime = frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f;
+  rg::UISystem& ui = engine.System<rg::UISystem>();
+  ui.SetScreenSize(rg::Vec2(static_cast<float>(width), static_cast<float>(height)));
+  // The atlas changes only between ImGui's frames.
+  BakeSettledSizes(ui.DrawList());
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
-  rg::UISystem& ui = engine.System<rg::UISystem>();
-  ui.SetScreenSize(rg::Vec2(static_cast<float>(width), static_cast<float>(height)));
   const float screenHeight = static_cast<float>(height);
   for (const rg::DrawItem& item : ui.DrawList()) {
     const rg::Graphic* graphic = item.graphic.Get();
@@ -194,6 +321,7 @@ void InterfaceRenderer::Draw(rg::Engine& engine, int width, int height, float fr
     if (const auto* image = dynamic_cast<const rg::Image*>(graphic)) DrawImage(list, *image, item, screenHeight);
     else if (const auto* text = dynamic_cast<const rg::Text*>(graphic)) DrawText(list, *text, item, screenHeight);
   }
+  DrawFocus(list, ui, screenHeight);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ForgetUnusedTextures();

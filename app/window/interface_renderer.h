@@ -6,6 +6,9 @@
 #include "platform/core/engine.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 #include <unordered_map>
 
 struct ImDrawList;
@@ -15,6 +18,7 @@ namespace rg {
 class Image;
 class Sprite;
 class Text;
+class UISystem;
 struct DrawItem;
 }  // namespace rg
 
@@ -35,6 +39,12 @@ class InterfaceRenderer {
  private:
   void DrawImage(ImDrawList& list, const rg::Image& image, const rg::DrawItem& item, float screenHeight);
   void DrawText(ImDrawList& list, const rg::Text& text, const rg::DrawItem& item, float screenHeight);
+  // The atlas's fonts, one per pixel size in sizes_.
+  void BuildFonts();
+  // Adds to the atlas the text sizes that this frame and the last both show.
+  void BakeSettledSizes(const std::vector<rg::DrawItem>& items);
+  ImFont* FontFor(float pixels) const;
+  void DrawFocus(ImDrawList& list, rg::UISystem& ui, float screenHeight);
   unsigned TextureOf(const std::shared_ptr<rg::Sprite>& sprite);
   void ForgetUnusedTextures();
 
@@ -44,7 +54,10 @@ class InterfaceRenderer {
   };
   std::unordered_map<const rg::Sprite*, Texture> textures_;
   bool ready_ = false;
-  ImFont* font_ = nullptr;
+  std::string fontFile_;
+  std::vector<int> sizes_;
+  std::vector<std::pair<int, ImFont*>> fonts_;  // by size, smallest first
+  std::vector<int> seenNow_, seenBefore_;
 };
 
 }  // namespace app

@@ -1,11 +1,22 @@
-// Draws the 3D scene: every visible shape renderer as a Lambert-shaded primitive under one
-// directional light and an ambient term, from the main camera or, without one, from a view
-// behind and above the player.
+// Draws the 3D scene from the main camera (or, without one, from behind and above the player):
+// a sky, then every visible shape renderer and beam lit by the sun and the point lights, with the
+// sun's shadows, distance fog and painted surface detail, in linear light shown gamma-correct.
+//
+// Shapes are drawn instanced: one draw call per mesh for all the shapes that use it, whatever
+// their colour, after culling those outside the view (or, for shadows, outside the sun's box).
 #pragma once
 
 #include "platform/core/engine.h"
+#include "platform/render/meshes.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rg {
+class Light;
+class LineRenderer;
+}  // namespace rg
 
 namespace app {
 
@@ -20,20 +31,73 @@ class SceneRenderer {
   bool Init(std::string& error);
   void Draw(const rg::Engine& engine, int width, int height);
 
- private:
-  struct Mesh {
-    unsigned vao = 0;
-    unsigned vbo = 0;
-    int vertices = 0;
+  // Of the last frame drawn: draw calls, and shapes drawn of those visible.
+  int drawCalls() const { return drawCalls_; }
+  int shapesDrawn() const { return shapesDrawn_; }
+  int shapesVisible() const { return shapesVisible_; }
+
+  // Per shape on the GPU: its frame (without its size), its size and stretch, its colour, and
+  // the hit glow and surface detail.
+  struct Instance {
+    float model[16];
+    float sizeStretch[4];
+    float color[4];
+    float extra[4];
   };
-  enum MeshKind { kBox, kSphere, kCylinder, kPlane, kMeshCount };
 
-  void DrawMesh(MeshKind kind, const rg::Mat4& model, const rg::Vec4& color);
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indices = 0;
+    bool normalsFollowSize = true;
+  };
+  struct Item {
+    uint32_t mesh;  // MeshKey::Packed(), and the surface detail above it (bits 16 and up)
+    uint32_t index; // into items' instances
+    float depth;    // distance from the eye: see-through shapes are drawn farthest first
+    rg::Vec3 centre;
+    float radius;
+    bool castsShadow;
+  };
 
-  unsigned program_ = 0;
-  int uModel_ = -1, uViewProjection_ = -1, uNormal_ = -1, uColor_ = -1, uLight_ = -1;
-  int uPointCount_ = -1, uPoints_ = -1, uPointColors_ = -1;
-  Mesh meshes_[kMeshCount];
+  GpuMesh& MeshFor(uint32_t packed);
+  void Gather(const rg::Engine& engine);
+  // Writes the culled items of `from` sorted into runs and returns the runs' (mesh, first, count).
+  void Batch(const std::vector<Item>& from, const rg::Vec4 (&planes)[6], bool byDepth, std::vector<uint32_t>& runs);
+  // Each run is drawn by the scene program of its surface detail, or all by the shadow program.
+  void DrawRuns(const std::vector<uint32_t>& runs, bool shadows);
+  void DrawShadows(const rg::Mat4& lightViewProjection);
+
+  static constexpr int kSurfaces = 3;  // rg::Surface's kinds
+  unsigned sceneProgram_[kSurfaces] = {}, shadowProgram_ = 0, skyProgram_ = 0;
+  struct {
+    int viewProjection = -1, lightViewProjection = -1, normalsFollowSize = -1, light = -1, sun = -1, skyAmbient = -1,
+        groundAmbient = -1, eye = -1, fogColor = -1, fogDensity = -1, shadowMap = -1, shadowTexel = -1,
+        pointCount = -1, points = -1, pointColors = -1;
+  } scene_[kSurfaces];
+  struct {
+    int lightViewProjection = -1, normalsFollowSize = -1;
+  } shadow_;
+  struct {
+    int viewProjection = -1, eye = -1, zenith = -1, horizon = -1, light = -1, rotation = -1;
+  } sky_;
+  unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+  int skyIndices_ = 0;
+  unsigned instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;
+  unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  std::unordered_map<uint32_t, GpuMesh> meshes_;
+
+  // Scratch of one frame, kept so that a steady frame allocates nothing.
+  std::vector<rg::ShapeRenderer*> shapes_;
+  std::vector<rg::LineRenderer*> lines_;
+  std::vector<rg::Light*> lights_;
+  std::vector<Instance> instances_;
+  std::vector<Item> solid_, seeThrough_;
+  std::vector<Item> culled_;
+  std::vector<Instance> upload_;
+  std::vector<uint32_t> shadowRuns_, solidRuns_, seeThroughRuns_;
+  int drawCalls_ = 0, shapesDrawn_ = 0, shapesVisible_ = 0;
 };
 
 }  // namespace app

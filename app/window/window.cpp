@@ -1,36 +1,68 @@
 #include "app/window/window.h"
 
+#include "app/window/desktop_paths.h"
 #include "app/window/gl.h"
 #include "app/window/input_mapping.h"
 #include "app/window/interface_renderer.h"
 #include "app/window/particle_renderer.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/sdl_audio.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_input.h"
+#include "platform/io/content_root.h"
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
 #include "platform/ui/ui_system.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace app {
 namespace {
 
+struct Vec2Int {
+  int x = 0, y = 0;
+};
+
 // Without a synchronised swap (a virtual display) the loop would spin; frames are spaced as a
 // common monitor would space them.
 constexpr double kMinFrameSeconds = 1.0 / 60.0;
+constexpr int kMultisamples = 4;
 
-// The gamepads feed the on-screen input layer of the current engine.
-struct VirtualInputSink final : GamepadMapping::Sink {
-  void Axis(std::string_view name, float value) override { rg::VirtualInput::SetAxis(name, value); }
-  void Press(std::string_view name) override { rg::VirtualInput::PressButton(name); }
-  void Release(std::string_view name) override { rg::VirtualInput::ReleaseButton(name); }
+// The gamepads' sticks feed the on-screen input layer of the current engine; their buttons
+// are keys of its input, queued like the keyboard's.
+// The right stick turns the view at the player's look sensitivity and direction.
+struct GamepadSink final : GamepadMapping::Sink {
+  rg::InputSystem* input = nullptr;
+  void Axis(std::string_view name, float value) override {
+    if (input && (name == "Mouse X" || name == "Mouse Y")) {
+      value *= input->lookSensitivity;
+      if (name == "Mouse Y" && input->invertLook) value = -value;
+    }
+    rg::VirtualInput::SetAxis(name, value);
+  }
+  void Key(rg::KeyCode key, bool down) override {
+    if (input) input->Queue(rg::InputEvent::Key(key, down));
+  }
 };
+
+// What the window remembers of itself between sessions, in the settings store.
+constexpr const char* kWidthSetting = "WindowWidth";
+constexpr const char* kHeightSetting = "WindowHeight";
+constexpr const char* kXSetting = "WindowX";
+constexpr const char* kYSetting = "WindowY";
+constexpr const char* kFullScreenSetting = "WindowFullscreen";
 
 }  // namespace
 
@@ -44,14 +76,28 @@ struct Window::State {
   Uint64 lastCounter = 0;
   Uint64 frameStart = 0;
   bool vsync = false;
+  int samples = 0;
+  // What drawing cost over the run: frames shown, seconds spent drawing and showing them (not
+  // waiting for the next), the scene's draw calls and shapes summed over those frames.
+  long framesShown = 0;
+  double drawingSeconds = 0.0;
+  long drawCalls = 0, shapesDrawn = 0, shapesVisible = 0;
+  Uint64 firstShown = 0, lastShown = 0;
+  bool captured = false;       // the mouse moves the view, not the pointer
+  bool fullScreen = false;
+  bool screenshotPending = false;
+  int screenRequests = 0;      // rg::Screen's requests already applied
+  Vec2Int placed{0, 0};        // size and place when not full screen, to remember
+  Vec2Int at{0, 0};
   std::vector<SDL_GameController*> pads;
   // Fingers by SDL's id, in the input system's finger slots.
   std::array<SDL_FingerID, rg::kMaxTouches> fingers{};
   std::array<bool, rg::kMaxTouches> fingerUsed{};
-  VirtualInputSink sink;
+  GamepadSink sink;
   GamepadMapping gamepad{sink};
 
   ~State() {
+    Remember();
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
     interface.reset();
     particles.reset();
@@ -59,6 +105,79 @@ struct Window::State {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+
+  // Kept when it changes for good (a mode switch, the end of the session), not on every step of
+  // a drag, since every change of a setting is written to disk.
+  void Remember() const {
+    if (!window) return;
+    rg::Settings::SetInt(kFullScreenSetting, fullScreen ? 1 : 0);
+    if (placed.x > 0 && placed.y > 0) {
+      rg::Settings::SetInt(kWidthSetting, placed.x);
+      rg::Settings::SetInt(kHeightSetting, placed.y);
+      rg::Settings::SetInt(kXSetting, at.x);
+      rg::Settings::SetInt(kYSetting, at.y);
+    }
+  }
+  void NoteSizeAndPlace() {
+    if (fullScreen) return;
+    SDL_GetWindowSize(window, &placed.x, &placed.y);
+    SDL_GetWindowPosition(window, &at.x, &at.y);
+    rg::Screen::Report(false, placed.x, placed.y);
+  }
+  void SetFullScreen(bool on) {
+    if (on == fullScreen) return;
+    if (on) NoteSizeAndPlace();
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      rg::Log::Warning(std::string("The window cannot change its mode: ") + SDL_GetError());
+      return;
+    }
+    fullScreen = on;
+    // Back from full screen at the size kept for the window (which may have been asked for
+    // meanwhile).
+    if (!on) SDL_SetWindowSize(window, placed.x, placed.y);
+    rg::Screen::Report(on, placed.x, placed.y);
+    Remember();
+  }
+  // The game's requests (its settings screen), once each. A size asked for in full screen is
+  // the size the window returns to.
+  void ApplyScreenRequests() {
+    if (rg::Screen::requests() == screenRequests) return;
+    screenRequests = rg::Screen::requests();
+    const bool wantFull = rg::Screen::fullScreen();
+    const Vec2Int wanted{rg::Screen::width(), rg::Screen::height()};
+    if (!wantFull) SetFullScreen(false);
+    if (wanted.x != placed.x || wanted.y != placed.y) {
+      if (fullScreen) {
+        placed = wanted;
+      } else {
+        SDL_SetWindowSize(window, wanted.x, wanted.y);
+        NoteSizeAndPlace();
+      }
+      Remember();
+    }
+    SetFullScreen(wantFull);
+  }
+  // The mouse is captured while the game wants it and can use it: the window has the focus and
+  // the game runs (a pause gives the pointer back for the pause menu).
+  void UpdateCapture(const rg::Engine& engine, rg::InputSystem& input) {
+    const bool want = input.cursorLocked() && rg::Application::isFocused() && engine.time().timeScale > 0.0f;
+    if (want != captured) {
+      captured = want && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+      if (!captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+    }
+    input.SetPointerCaptured(captured);
+  }
+  void SetIcon() {
+    const std::string path = rg::Content::Path("icons/robot-game.png");
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = path.empty() ? nullptr : stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return;  // a window without its icon still plays
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
   }
 
   int DrawableWidth() const { return static_cast<int>(Drawable().x); }
@@ -107,22 +226,49 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
     return nullptr;
   }
   auto state = std::make_unique<State>();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  state->window = SDL_CreateWindow("Robot Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!state->window) {
-    error = std::string("no window: ") + SDL_GetError();
-    return nullptr;
+  // Where and how large the player left it last time, if that still fits a display.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (rg::Settings::HasKey(kWidthSetting)) {
+    width = std::clamp(rg::Settings::GetInt(kWidthSetting, width), 320, 7680);
+    height = std::clamp(rg::Settings::GetInt(kHeightSetting, height), 240, 4320);
+    const SDL_Point corner{rg::Settings::GetInt(kXSetting), rg::Settings::GetInt(kYSetting)};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+        x = corner.x;
+        y = corner.y;
+      }
+    }
   }
-  state->context = SDL_GL_CreateContext(state->window);
-  if (!state->context) {
+  // Edges are smoothed by multisampling where the driver offers it; without, the window opens
+  // all the same.
+  for (const int samples : {getenv("RG_NOMSAA") ? 0 : kMultisamples, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    state->window = SDL_CreateWindow("Robot Game", x, y, width, height,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!state->window) {
+      error = std::string("no window: ") + SDL_GetError();
+      continue;
+    }
+    state->context = SDL_GL_CreateContext(state->window);
+    if (state->context) break;
     error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-    return nullptr;
+    SDL_DestroyWindow(state->window);
+    state->window = nullptr;
   }
+  if (!state->context) return nullptr;
+  state->SetIcon();
+  state->NoteSizeAndPlace();
+  state->screenRequests = rg::Screen::requests();
+  if (rg::Settings::GetInt(kFullScreenSetting) != 0) state->SetFullScreen(true);
+  if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &state->samples) != 0) state->samples = 0;
+  if (state->samples > 0) glEnable(GL_MULTISAMPLE);
   state->vsync = SDL_GL_SetSwapInterval(1) == 0;
   state->scene = std::make_unique<SceneRenderer>();
   if (!state->scene->Init(error)) return nullptr;
@@ -149,8 +295,10 @@ float Window::NextFrameTime() {
 bool Window::PumpEvents(rg::Engine& engine) {
   State& s = *state_;
   rg::InputSystem& input = engine.System<rg::InputSystem>();
+  s.sink.input = &input;
   // The interface is laid out for what the window shows, before this frame's presses land.
   engine.System<rg::UISystem>().SetScreenSize(s.Drawable());
+  s.ApplyScreenRequests();
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -159,15 +307,35 @@ bool Window::PumpEvents(rg::Engine& engine) {
         open = false;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: open = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: rg::Application::SetFocused(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: rg::Application::SetFocused(false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MOVED: s.NoteSizeAndPlace(); break;
+          default: break;
+        }
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
+      case SDL_KEYUP: {
         if (e.key.repeat) break;  // a held key is one press
-        if (const auto key = KeyFromSdl(e.key.keysym.sym)) input.Queue(rg::InputEvent::Key(*key, e.type == SDL_KEYDOWN));
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Keycode sym = e.key.keysym.sym;
+        // The window's own keys: full screen, and a picture of the game for the player.
+        if (down && (sym == SDLK_F11 || (sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+          s.SetFullScreen(!s.fullScreen);
+          break;
+        }
+        if (down && sym == SDLK_F12) s.screenshotPending = true;
+        if (const auto key = KeyFromSdl(sym)) input.Queue(rg::InputEvent::Key(*key, down));
         break;
+      }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the touch itself is passed on
+        if (s.captured) {
+          input.AddMouseLook(rg::Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)));
+          break;
+        }
         input.Queue(rg::InputEvent::Pointer(s.ToScreen(e.motion.x, e.motion.y)));
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -222,6 +390,7 @@ bool Window::PumpEvents(rg::Engine& engine) {
         break;
     }
   }
+  s.UpdateCapture(engine, input);
   return open;
 }
 
@@ -234,13 +403,60 @@ void Window::Render(rg::Engine& engine, float frameSeconds) {
 }
 
 void Window::Present(rg::Engine& engine, float frameSeconds) {
-  Render(engine, frameSeconds);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  if (state_->screenshotPending) {
+    state_->screenshotPending = false;
+    SaveScreenshotForPlayer(engine);  // draws the frame it keeps
+  } else {
+    Render(engine, frameSeconds);
+  }
   SDL_GL_SwapWindow(state_->window);
+  State& s = *state_;
+  const Uint64 shown = SDL_GetPerformanceCounter();
+  if (s.framesShown++ == 0) s.firstShown = shown;
+  s.lastShown = shown;
+  s.drawingSeconds += static_cast<double>(shown - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+  s.drawCalls += s.scene->drawCalls();
+  s.shapesDrawn += s.scene->shapesDrawn();
+  s.shapesVisible += s.scene->shapesVisible();
   if (!state_->vsync) {
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - state_->frameStart) /
                          static_cast<double>(SDL_GetPerformanceFrequency());
     if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
   }
+}
+
+std::string Window::Statistics() const {
+  const State& s = *state_;
+  if (s.framesShown < 2) return "The window showed " + std::to_string(s.framesShown) + " frames";
+  const double frames = static_cast<double>(s.framesShown);
+  const double span = static_cast<double>(s.lastShown - s.firstShown) / static_cast<double>(SDL_GetPerformanceFrequency());
+  char text[300];
+  std::snprintf(text, sizeof text,
+                "The window showed %ld frames at %.1f a second, %.2f ms drawing each (%dx multisampling); "
+                "%.1f draw calls and %.0f of %.0f shapes drawn a frame",
+                s.framesShown, (frames - 1.0) / std::max(span, 1e-9), s.drawingSeconds / frames * 1000.0, s.samples,
+                static_cast<double>(s.drawCalls) / frames, static_cast<double>(s.shapesDrawn) / frames,
+                static_cast<double>(s.shapesVisible) / frames);
+  return text;
+}
+
+Window::FrameCost Window::LastFrameCost() const {
+  const SceneRenderer& scene = *state_->scene;
+  return {scene.drawCalls(), scene.shapesDrawn(), scene.shapesVisible()};
+}
+
+void Window::SaveScreenshotForPlayer(rg::Engine& engine) {
+  const std::string folder = PicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+  std::string error;
+  if (folder.empty() || !rg::MakeDirectories(folder, &error)) {
+    rg::Log::Warning("No screenshot: no pictures folder to keep it in" + (error.empty() ? "" : " (" + error + ")"));
+    Render(engine, 0.0f);
+    return;
+  }
+  const std::string path = FreeScreenshotPath(folder, std::time(nullptr));
+  if (WriteScreenshot(engine, path, error)) rg::Log::Info("Screenshot saved to " + path);
+  else rg::Log::Warning("No screenshot: " + error);
 }
 
 bool Window::WriteScreenshot(rg::Engine& engine, const std::string& path, std::string& error) {

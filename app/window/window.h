@@ -28,6 +28,15 @@ class Window {
   void Present(rg::Engine& engine, float frameSeconds);
   // Draws the current frame again and writes it as a PNG; false with the reason.
   bool WriteScreenshot(rg::Engine& engine, const std::string& path, std::string& error);
+  // One line on what drawing cost so far: frame rate, time spent drawing a frame, draw calls
+  // and shapes drawn a frame.
+  std::string Statistics() const;
+  // What the last frame drawn cost the scene: its draw calls, and the shapes drawn of those in
+  // the scene (the others were outside the view).
+  struct FrameCost {
+    int drawCalls = 0, shapesDrawn = 0, shapesVisible = 0;
+  };
+  FrameCost LastFrameCost() const;
   // A back end on the sound device; nullptr with the reason when none opens.
   std::unique_ptr<rg::AudioBackend> OpenAudio(std::string& error);
 
@@ -38,6 +47,8 @@ class Window {
   struct State;
   explicit Window(std::unique_ptr<State> state);
   void Render(rg::Engine& engine, float frameSeconds);
+  // F12: a picture of the frame in the player's pictures folder, and a log line saying where.
+  void SaveScreenshotForPlayer(rg::Engine& engine);
   std::unique_ptr<State> state_;
 };
 

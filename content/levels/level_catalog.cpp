@@ -45,7 +45,17 @@ std::vector<EnemyDesign> Enemies(const Json& world, const std::string& where) {
     if (kind == "robot") enemy.kind = EnemyDesign::Kind::Robot;
     else if (kind == "tank") enemy.kind = EnemyDesign::Kind::Tank;
     else if (kind == "target") enemy.kind = EnemyDesign::Kind::Target;
-    else throw BadValue(at + "kind: expected robot, tank or target");
+    else if (kind == "turret") enemy.kind = EnemyDesign::Kind::Turret;
+    else if (kind == "chaser") enemy.kind = EnemyDesign::Kind::Chaser;
+    else throw BadValue(at + "kind: expected robot, tank, target, turret or chaser");
+    if (list[i].contains("weapon")) {
+      const std::string weapon = Text(list[i].at("weapon"), at + "weapon");
+      if (weapon == "gun") enemy.weapon = EnemyDesign::Weapon::Gun;
+      else if (weapon == "missiles") enemy.weapon = EnemyDesign::Weapon::Missiles;
+      else throw BadValue(at + "weapon: expected gun or missiles");
+      if (enemy.kind != EnemyDesign::Kind::Robot && enemy.kind != EnemyDesign::Kind::Tank)
+        throw BadValue(at + "weapon: only robots and tanks choose their weapon");
+    }
     enemy.spawn.position = Vector(Member(list[i], "position", at), at + "position");
     enemy.spawn.yaw = OptionalYaw(list[i], at);
     if (list[i].contains("hp")) enemy.hp = Integer(list[i].at("hp"), at + "hp", 1, 100000);
@@ -53,7 +63,7 @@ std::vector<EnemyDesign> Enemies(const Json& world, const std::string& where) {
       enemy.attackRange = Number(list[i].at("attackRange"), at + "attackRange");
       if (enemy.attackRange < 0) throw BadValue(at + "attackRange: must be 0 or more");
     }
-    if (enemy.kind != EnemyDesign::Kind::Target) {
+    if (enemy.kind != EnemyDesign::Kind::Target && enemy.kind != EnemyDesign::Kind::Turret) {
       const Json& route = Member(list[i], "route", at);
       if (!route.is_array() || route.empty()) throw BadValue(at + "route: expected a list of points");
       for (size_t k = 0; k < route.size(); ++k)
@@ -62,6 +72,46 @@ std::vector<EnemyDesign> Enemies(const Json& world, const std::string& where) {
     enemies.push_back(std::move(enemy));
   }
   return enemies;
+}
+
+std::vector<PropDesign> Props(const Json& world, const std::string& where) {
+  std::vector<PropDesign> props;
+  if (!world.contains("props")) return props;
+  const Json& list = world.at("props");
+  if (!list.is_array()) throw BadValue(where + "props: expected a list");
+  static const struct {
+    const char* name;
+    PropDesign::Kind kind;
+  } kKinds[] = {{"fan", PropDesign::Kind::Fan},       {"radar", PropDesign::Kind::Radar},
+                {"barrel", PropDesign::Kind::Barrel}, {"crate", PropDesign::Kind::Crate},
+                {"supply", PropDesign::Kind::Supply}, {"teleport", PropDesign::Kind::Teleport}};
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string at = where + "props[" + std::to_string(i) + "].";
+    PropDesign prop;
+    const std::string kind = Text(Member(list[i], "kind", at), at + "kind");
+    bool known = false;
+    for (const auto& k : kKinds)
+      if (kind == k.name) prop.kind = k.kind, known = true;
+    if (!known) throw BadValue(at + "kind: expected fan, radar, barrel, crate, supply or teleport");
+    prop.spawn.position = Vector(Member(list[i], "position", at), at + "position");
+    prop.spawn.yaw = OptionalYaw(list[i], at);
+    if (prop.kind == PropDesign::Kind::Teleport) {
+      prop.id = Integer(Member(list[i], "id", at), at + "id", 0, 999);
+      prop.target = Integer(Member(list[i], "target", at), at + "target", -1, 999);
+    }
+    props.push_back(prop);
+  }
+  // A pad that sends to an id no pad of the level carries would swallow the player's step.
+  for (size_t i = 0; i < props.size(); ++i) {
+    if (props[i].kind != PropDesign::Kind::Teleport || props[i].target < 0) continue;
+    const bool found = std::any_of(props.begin(), props.end(), [&](const PropDesign& other) {
+      return other.kind == PropDesign::Kind::Teleport && other.id == props[i].target;
+    });
+    if (!found)
+      throw BadValue(where + "props[" + std::to_string(i) + "].target: no teleport has id " +
+                     std::to_string(props[i].target));
+  }
+  return props;
 }
 
 LevelDesign ReadLevel(const Json& j, const std::string& where) {
@@ -128,6 +178,14 @@ LevelDesign ReadLevel(const Json& j, const std::string& where) {
   level.buildings = Boxes(world, "buildings", w);
   level.obstacles = Boxes(world, "obstacles", w);
   level.enemies = Enemies(world, w);
+  level.props = Props(world, w);
+  if (j.contains("theme")) {
+    level.theme = Text(j.at("theme"), where + "theme");
+    static const char* const kThemes[] = {"docks", "city", "yard", "desert", "fortress"};
+    if (std::find(std::begin(kThemes), std::end(kThemes), level.theme) == std::end(kThemes))
+      throw BadValue(where + "theme: expected docks, city, yard, desert or fortress");
+  }
+  if (j.contains("tutorial")) level.tutorial = Flag(j.at("tutorial"), where + "tutorial");
   return level;
 }
 
@@ -160,9 +218,14 @@ std::vector<std::string> WinningFaults(const LevelDesign& level) {
   // Each enemy destroyed completes one objective without a finish point: a guarded level.
   const auto byReport = std::count_if(level.finishPoints.begin(), level.finishPoints.end(),
                                       [](const std::optional<Box>& point) { return !point.has_value(); });
-  if (byReport > 0 && level.enemies.empty())
+  // The tutorial completes one of them itself; every other needs an enemy to destroy.
+  const auto providers = static_cast<long>(level.enemies.size()) + (level.tutorial ? 1 : 0);
+  if (byReport > 0 && level.enemies.empty() && !level.tutorial)
     faults.push_back("the level is guarded (" + std::to_string(byReport) +
                      " objectives without a finish point) but has no enemies to destroy: it cannot be won");
+  else if (byReport > providers)
+    faults.push_back("the level has " + std::to_string(byReport) + " objectives without a finish point but only " +
+                     std::to_string(providers) + " enemies and tutorials to complete them: it cannot be won");
   return faults;
 }
 

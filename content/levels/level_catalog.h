@@ -31,15 +31,31 @@ struct RewardBand {
   std::vector<Reward> rewards;
 };
 
-// An enemy of a level: a robot that walks its route, a tank that drives it, or a target that
-// stands. Destroying one reports an objective done.
+// An enemy of a level: a robot that walks its route, a tank that drives it, a target that
+// stands, a laser turret that stands and burns what it sees, or a weaponless drone that runs its
+// route and rams the player. Destroying one reports an objective done.
 struct EnemyDesign {
-  enum class Kind { Robot, Tank, Target };
+  enum class Kind { Robot, Tank, Target, Turret, Chaser };
+  // Robots and tanks carry a machine gun; "missiles" adds a launcher of homing missiles (the
+  // heavy robots and the missile tanks of the later levels).
+  enum class Weapon { Gun, Missiles };
   Kind kind = Kind::Robot;
+  Weapon weapon = Weapon::Gun;
   Placement spawn;
-  std::vector<rg::Vec3> route;  // robots and tanks; at least one point
+  std::vector<rg::Vec3> route;  // robots, tanks and chasers; at least one point
   int hp = 100;
   float attackRange = 25.0f;
+};
+
+// A set piece of a level: a spinning fan or radar dish, an explosive barrel, a crate that
+// breaks and leaves a supply, a supply lying ready, or a teleport pad that sends whatever
+// steps on it to the pad whose `id` is its `target`.
+struct PropDesign {
+  enum class Kind { Fan, Radar, Barrel, Crate, Supply, Teleport };
+  Kind kind = Kind::Barrel;
+  Placement spawn;
+  int id = 0;       // teleports
+  int target = -1;  // teleports; negative: sends nowhere
 };
 
 struct LevelDesign {
@@ -62,6 +78,11 @@ struct LevelDesign {
   std::vector<Box> buildings;
   std::vector<Box> obstacles;
   std::vector<EnemyDesign> enemies;
+  std::vector<PropDesign> props;
+  // The look of the world: "docks", "city", "yard", "desert" or "fortress".
+  std::string theme = "city";
+  // A level that teaches the controls: its tutorial completes one objective without a marker.
+  bool tutorial = false;
 };
 
 struct LevelCatalog {

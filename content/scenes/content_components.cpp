@@ -1,6 +1,8 @@
 #include "content/scenes/content_components.h"
 
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/orv_game_controller.h"
+#include "game/menus/scene_loading.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
@@ -15,6 +17,7 @@ RG_REGISTER(PanelSwitch, RG_METHOD(Show), RG_METHOD(Hide))
 RG_REGISTER(FadeOverlay)
 RG_REGISTER(ChaseCamera)
 RG_REGISTER(MapPinnedPanel)
+RG_REGISTER(BackKeyExit)
 
 void FinishPoint::OnTriggerEnter(rg::Collider& other) {
   // The body's colliders may sit on its children; the player is the tagged root.
@@ -127,4 +130,20 @@ void MapPinnedPanel::LateUpdate() {
   const rg::Vec2 centre(camera->WorldToScreenPoint(anchor_, screen));
   rect->SetAnchoredPosition((centre - screen * 0.5f) / CanvasScale(gameObject(), screen));
   transform().SetLocalScale({zoom, zoom, 1.0f});
+}
+
+void BackKeyExit::Update() {
+  rg::GameObject* panel = ExitPanel.Get();
+  if (!panel || !scene_loading::BackKeyPressed()) return;
+  for (const rg::Ref<rg::GameObject>& other : Blockers)
+    if (const rg::GameObject* shown = other.Get(); shown && shown->activeInHierarchy()) return;
+  Orv_GameController* controller = Controller.Get();
+  if (panel->activeSelf()) {
+    panel->SetActive(false);
+    if (controller) controller->ResumeGame();
+  } else {
+    panel->SetActive(true);
+    // The level freezes as for the store; no advert covers the question.
+    if (controller) controller->StorePlay();
+  }
 }

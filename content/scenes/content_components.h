@@ -6,6 +6,7 @@
 #include "platform/ui/ui_event.h"
 
 #include <optional>
+#include <vector>
 
 // A level's finish point: when the player's body enters its trigger, the current objective is
 // reported done. The controller enables the trigger only while its objective is current.
@@ -80,4 +81,20 @@ class MapPinnedPanel : public rg::Component, public rg::DragHandler {
   bool pinned_ = false;
   rg::Vec3 anchor_{0.0f};      // the map point under the panel's centre
   float openingUnits_ = 1.0f;  // canvas units per map unit in the opening view
+};
+
+class Orv_GameController;
+
+// The level's exit panel on the phone's back key: the first press freezes the level and asks
+// whether to leave, the next one closes the question and plays on. While another panel is up
+// (the briefing, the pause menu, the store, the help page, an outcome) the key leaves it to that
+// panel: staying would otherwise resume a level that panel froze, behind it.
+class BackKeyExit : public rg::Component {
+  RG_COMPONENT(BackKeyExit, rg::Component)
+  rg::Ref<rg::GameObject> ExitPanel;
+  rg::Ref<Orv_GameController> Controller;
+  std::vector<rg::Ref<rg::GameObject>> Blockers;
+
+ protected:
+  void Update() override;
 };

@@ -5,11 +5,13 @@
 #include "content/models/model_library.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/looks.h"
+#include "game/world/spawn.h"
 
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/enemies.h"
 #include "game/world/movers.h"
+#include "game/world/scene_props.h"
 #include "game/world/targets.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animation.h"
@@ -24,6 +26,10 @@
 #include <string>
 
 RG_REGISTER(WorldHealthBar)
+RG_REGISTER(PlayerBeacon)
+RG_REGISTER(LaserTurret)
+RG_REGISTER(RammingCharge)
+RG_REGISTER(ShieldGauge)
 
 namespace content {
 namespace {
@@ -33,8 +39,18 @@ constexpr rg::Vec4 kTankColor{0.35f, 0.3f, 0.25f, 1.0f};
 constexpr rg::Vec4 kTargetColor{0.8f, 0.2f, 0.6f, 1.0f};
 constexpr rg::Vec4 kBulletColor{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr rg::Vec4 kBarColor{0.85f, 0.1f, 0.1f, 1.0f};
-constexpr int kEnemyDamageToPlayer = 4;  // per bullet that strikes the player
-constexpr float kTankSpeed = 4.0f;       // units per second
+constexpr rg::Vec4 kTurretColor{0.3f, 0.32f, 0.38f, 1.0f};
+constexpr rg::Vec4 kLensColor{1.0f, 0.15f, 0.1f, 1.0f};
+constexpr rg::Vec4 kDroneColor{0.95f, 0.55f, 0.1f, 1.0f};
+constexpr rg::Vec4 kMissileColor{0.85f, 0.85f, 0.8f, 1.0f};
+constexpr int kEnemyDamageToPlayer = 4;    // per bullet that strikes the player
+constexpr int kMissileDamageToPlayer = 12; // per missile that strikes the player
+constexpr int kBurnDamage = 6;             // per laser ray that strikes the player
+constexpr float kTankSpeed = 4.0f;         // units per second
+constexpr float kDroneSpeed = 5.5f;        // a little slower than a running robot: it can be outrun
+// The missile's push is its speed times the physics step (1250 x 0.02 s: 25 units a second),
+// with a little wobble, so that a player who runs sideways can still make it miss.
+constexpr float kMissileThrust = 1250.0f;
 constexpr int kWorldBarsOrder = -100;    // under the interface's canvases (order 0)
 
 // The machine's model under `enemy`, or `standIn` when content lacks it; true when the model is there.
@@ -81,6 +97,37 @@ void Arm(rg::Engine& engine, rg::GameObject& enemy, rg::GameObject& turret, cons
   turret.AddComponent<WeaponController>()->TargetTag = {"Player"};
 }
 
+// A pod of homing missiles beside the gun: it locks on to the player who stays in front of it
+// for a second, and its missiles turn after the locked target. Slow to fire and to reload, so
+// that a player who breaks the line of fire has time.
+void ArmMissiles(rg::Engine& engine, rg::GameObject& enemy, rg::GameObject& carrier, const EnemyKit& kit,
+                 const rg::Vec3& at, float range) {
+  rg::GameObject* pod = engine.CreateObject("MissilePod", &carrier.transform());
+  pod->transform().SetLocalPosition(at);
+  Look(*pod, rg::Shape::Box, {0.45f, 0.45f, 0.7f}, rg::Vec3(0.0f), {0.2f, 0.22f, 0.2f, 1.0f});
+  auto* launcher = pod->AddComponent<WeaponLauncher>();
+  launcher->Missile = kit.missile;
+  launcher->Seeker = true;
+  launcher->DistanceLock = range + 15.0f;
+  launcher->TimeToLock = 1.0f;
+  launcher->AimDirection = 0.8f;
+  launcher->FireRate = 1.5f;
+  launcher->Spread = 0.0f;
+  launcher->Ammo = launcher->AmmoMax = 2;
+  launcher->ReloadTime = 5.0f;
+  launcher->DamageToMyPlayer = kMissileDamageToPlayer;
+  launcher->IgnoreTag = {"Enemy"};
+  launcher->Owner = &enemy;
+  launcher->ShowHUD = false;  // the enemy's lock is not drawn on the player's screen
+  launcher->SoundGun = {art::MissileLaunch()};
+  launcher->Muzzle = kit.muzzle;
+  launcher->MuzzleLifeTime = 0.3f;
+  auto* voice = pod->AddComponent<rg::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  voice->priority = 170;
+}
+
 // A bar over the enemy in the HUD; the controller's bar fill follows its hit points.
 rg::Image* HealthBar(rg::Engine& engine, const EnemyKit& kit, rg::Transform& over, const std::string& name) {
   rg::GameObject* bar = engine.CreateObject(name + "Health", kit.bars);
@@ -102,13 +149,21 @@ std::vector<rg::Ref<rg::GameObject>> Route(rg::Engine& engine, rg::Transform& le
     point->transform().SetPosition(points[i]);
     Look(*point, rg::Shape::Sphere, rg::Vec3(0.5f), rg::Vec3(0.0f), {1.0f, 0.0f, 0.0f, 1.0f});
     point->AddComponent<Waypoint>();
+    point->AddComponent<Drawgismoz>();  // the designer's red ball; hidden in play with the mesh
     route.emplace_back(point);
   }
   return route;
 }
 
 void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& design, const EnemyKit& kit, int number) {
-  const char* kind = design.kind == EnemyDesign::Kind::Robot ? "EnemyRobot" : design.kind == EnemyDesign::Kind::Tank ? "EnemyTank" : "Target";
+  const char* kind = "Target";
+  switch (design.kind) {
+    case EnemyDesign::Kind::Robot: kind = "EnemyRobot"; break;
+    case EnemyDesign::Kind::Tank: kind = "EnemyTank"; break;
+    case EnemyDesign::Kind::Turret: kind = "LaserTurret"; break;
+    case EnemyDesign::Kind::Chaser: kind = "Drone"; break;
+    case EnemyDesign::Kind::Target: break;
+  }
   const std::string name = kind + std::to_string(number);
   // A walking robot is called "Robot": the player's stomp shakes only what answers to that name.
   rg::GameObject* enemy = engine.CreateObject(design.kind == EnemyDesign::Kind::Robot ? "Robot" : name, &level);
@@ -134,8 +189,47 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
     Model(engine, *enemy, "target", rg::Shape::Box, box->size(), box->center(), kTargetColor);
     return;
   }
+  if (design.kind == EnemyDesign::Kind::Turret) {
+    target->IsRobot = false;
+    auto* box = enemy->AddComponent<rg::BoxCollider>();
+    box->SetSize({1.6f, 1.8f, 1.6f});
+    box->SetCenter({0.0f, 0.9f, 0.0f});
+    Look(*enemy, rg::Shape::Cylinder, {1.6f, 1.2f, 1.6f}, {0.0f, 0.6f, 0.0f}, kTurretColor);
+    rg::GameObject* head = engine.CreateObject("Head", &enemy->transform());
+    head->transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+    Look(*head, rg::Shape::Box, {0.9f, 0.6f, 1.2f}, rg::Vec3(0.0f), kTurretColor);
+    rg::GameObject* lens = engine.CreateObject("Lens", &head->transform());
+    lens->transform().SetLocalPosition({0.0f, 0.0f, 0.65f});
+    Look(*lens, rg::Shape::Sphere, rg::Vec3(0.3f), rg::Vec3(0.0f), kLensColor);
+    // The ray leaves just outside the turret's own collider, so that it never strikes itself.
+    rg::GameObject* muzzle = engine.CreateObject("Muzzle", &head->transform());
+    muzzle->transform().SetLocalPosition({0.0f, 0.0f, 1.3f});
+    auto* laser = enemy->AddComponent<LaserTurret>();
+    laser->Ray = kit.laser;
+    laser->Head = &head->transform();
+    laser->Muzzle = &muzzle->transform();
+    laser->Range = design.attackRange;
+    return;
+  }
   auto* agent = enemy->AddComponent<rg::NavMeshAgent>();
   const std::vector<rg::Ref<rg::GameObject>> route = Route(engine, level, name, design.route);
+  if (design.kind == EnemyDesign::Kind::Chaser) {
+    target->IsRobot = false;
+    auto* ball = enemy->AddComponent<rg::SphereCollider>();
+    ball->SetRadius(0.6f);
+    ball->SetCenter({0.0f, 0.7f, 0.0f});
+    Look(*enemy, rg::Shape::Sphere, rg::Vec3(1.2f), ball->center(), kDroneColor);
+    agent->speed = kDroneSpeed;
+    auto* mover = enemy->AddComponent<MovetoWayPoint>();
+    mover->wayPoints = route;
+    if (kit.player) mover->PlayerTransform = {kit.player};
+    mover->Stop = 1.0f;
+    mover->AttackRange = design.attackRange;
+    enemy->AddComponent<RammingCharge>();
+    enemy->AddComponent<APEBalls>();
+    return;
+  }
+  const bool missiles = design.weapon == EnemyDesign::Weapon::Missiles;
   if (design.kind == EnemyDesign::Kind::Robot) {
     target->IsRobot = true;
     auto* capsule = enemy->AddComponent<rg::CapsuleCollider>();
@@ -152,6 +246,8 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
     // The agent walks as fast as the walk's feet step, so that they stay planted.
     agent->speed = walk->rootVelocity.z > 0.0f ? walk->rootVelocity.z : 2.5f;
     Arm(engine, *enemy, *enemy, kit, 1.4f);
+    // The heavy robot: more armour and a missile pod on its shoulder.
+    if (missiles) ArmMissiles(engine, *enemy, *enemy, kit, {-0.55f, 2.1f, 0.1f}, design.attackRange);
     auto* mover = enemy->AddComponent<RobotMovementController>();
     mover->wayPoints = route;
     mover->Stop = 1.0f;
@@ -165,7 +261,9 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
       // The turret carries the gun and swings to the player; each wheel rolls about its axle,
       // its own x axis, as fast as the tank's speed turns a wheel of its size.
       rg::Transform* turret = FindPart(enemy->transform(), "Turret");
-      Arm(engine, *enemy, turret ? turret->gameObject() : *enemy, kit, 0.25f, turret ? FindPart(*turret, "Muzzle") : nullptr);
+      rg::GameObject& carrier = turret ? turret->gameObject() : *enemy;
+      Arm(engine, *enemy, carrier, kit, 0.25f, turret ? FindPart(*turret, "Muzzle") : nullptr);
+      if (missiles) ArmMissiles(engine, *enemy, carrier, kit, {0.7f, 0.5f, -0.2f}, design.attackRange);
       for (int w = 1; rg::Transform* wheel = FindPart(enemy->transform(), "Wheel" + std::to_string(w)); ++w) {
         const rg::Transform* tyre = FindPart(*wheel, "Tyre");
         const rg::ShapeRenderer* look = tyre ? tyre->gameObject().GetComponent<rg::ShapeRenderer>() : nullptr;
@@ -177,6 +275,7 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
       turret->transform().SetLocalPosition({0.0f, 1.2f, 0.0f});
       Look(*turret, rg::Shape::Cylinder, {1.2f, 0.5f, 1.2f}, {0.0f, 0.25f, 0.0f}, kTankColor);
       Arm(engine, *enemy, *turret, kit, 0.25f);
+      if (missiles) ArmMissiles(engine, *enemy, *turret, kit, {0.7f, 0.5f, -0.2f}, design.attackRange);
     }
     agent->speed = kTankSpeed;
     auto* mover = enemy->AddComponent<CarMovementController>();
@@ -234,9 +333,69 @@ EnemyKit MakeEnemyKit(rg::Engine& engine) {
   smoke->transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
   smoke->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
   art::WreckSmoke(*smoke);
+  kit.wreck->AddComponent<APEffect>();
   auto* fade = kit.wreck->AddComponent<FadeAway>();
   fade->Delay = 8.0f;
   fade->FadeTime = 3.0f;
+
+  // The homing missile of the heavy robots and missile tanks: it strikes the player it was
+  // locked on to, or, fired without a lock, looks for one after a moment of flight.
+  rg::GameObject* missileBlast = engine.CreateObject("MissileBlast", &templates->transform());
+  art::ExplosionBurst(*missileBlast, 1.0f);
+  auto* push = missileBlast->AddComponent<Explosion>();
+  push->Force = 400;
+  push->Radius = 4;
+  push->Sounds = {art::Explosion()};
+  kit.missile = engine.CreateObject("EnemyMissile", &templates->transform());
+  kit.missile->AddComponent<rg::SphereCollider>()->SetRadius(0.2f);
+  auto* missileBody = kit.missile->AddComponent<rg::Rigidbody>();
+  missileBody->SetUseGravity(false);
+  missileBody->SetMass(1.0f);
+  Look(*kit.missile, rg::Shape::Capsule, {0.25f, 0.25f, 0.8f}, rg::Vec3(0.0f), kMissileColor);
+  rg::GameObject* trail = engine.CreateObject("Trail", &kit.missile->transform());
+  trail->transform().SetLocalPosition({0.0f, 0.0f, -0.4f});
+  trail->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});  // the smoke streams out behind
+  art::SmokeTrail(*trail);
+  auto* warhead = kit.missile->AddComponent<Damage>();
+  warhead->TargetTag = {"Player"};
+  warhead->Effect = missileBlast;
+  auto* homing = kit.missile->AddComponent<MoverMissile>();
+  homing->Speed = homing->SpeedMax = kMissileThrust;
+  homing->Noise = rg::Vec3(0.5f);
+  homing->Damping = 2.5f;
+  homing->Seeker = true;
+  homing->DistanceLock = 60;
+  homing->LifeTime = 7.0f;
+
+  // A laser turret's shot: one ray drawn as a red beam for a blink, and a scorch where it
+  // strikes. The scorch is tagged "Beam": the player's shield gauge feels each one that
+  // touches the player, and its payload burns the player's health.
+  kit.burn = engine.CreateObject("LaserBurn", &templates->transform());
+  kit.burn->SetTag("Beam");
+  kit.burn->AddComponent<APEWisps>();
+  kit.burn->AddComponent<rg::SphereCollider>()->SetRadius(0.5f);
+  kit.burn->AddComponent<rg::Rigidbody>()->SetIsKinematic(true);
+  auto* scorch = kit.burn->AddComponent<Damage>();
+  scorch->DamageBase::Damage = kBurnDamage;
+  scorch->TargetTag = {"Player"};
+  scorch->IgnoreTag = {"Enemy"};
+  scorch->TimeActive = 0.25f;  // a scorch on a wall fades by itself
+  scorch->Effect = kit.impact;
+  kit.laser = engine.CreateObject("LaserRay", &templates->transform());
+  auto* ray = kit.laser->AddComponent<RayShoot>();
+  ray->Range = 80;
+  ray->LifeTime = 0.15f;
+  ray->DamageBase::Damage = 10;
+  ray->TargetTag = {"Player"};
+  ray->Explosion = kit.burn;
+  auto* beam = kit.laser->AddComponent<rg::LineRenderer>();
+  beam->width = 0.08f;
+  beam->color = {1.0f, 0.15f, 0.1f, 1.0f};
+  ray->Trail = beam;
+
+  rg::GameObject* beacon = engine.CreateObject("PlayerBeacon");
+  beacon->AddComponent<PlayerBeacon>();
+  kit.player = &beacon->transform();
 
   // The bars belong to the world, not to the interface: a canvas of their own, drawn under
   // every other, so that the HUD, the panels and the results always lie above them.
@@ -252,6 +411,49 @@ void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<En
 }
 
 }  // namespace content
+
+void PlayerBeacon::Update() {
+  if (const rg::GameObject* player = engine().FindWithTag("Player")) transform().SetPosition(player->transform().position());
+}
+
+void LaserTurret::Update() {
+  // A destroyed turret stands until it is cleared away, and fires no more.
+  if (const CollisionController* self = GetComponent<CollisionController>(); self && self->HP <= 0) return;
+  const rg::GameObject* player = engine().FindWithTag("Player");
+  rg::Transform* muzzle = Muzzle.Get();
+  if (!player || !muzzle) return;
+  const rg::Vec3 chest = player->transform().position() + rg::Vectors::up * ChestHeight;
+  if (glm::distance(chest, transform().position()) >= Range) return;
+  if (rg::Transform* head = Head.Get()) head->LookAt(chest, rg::Vectors::up);
+  const float now = rg::Time::time();
+  if (now < nextShot_) return;
+  nextShot_ = now + Interval;
+  if (const rg::GameObject* ray = Ray.Get())
+    world::Spawn(*ray, muzzle->position(), rg::LookRotation(chest - muzzle->position()));
+}
+
+void RammingCharge::Update() {
+  if (spent_) return;
+  CollisionController* self = GetComponent<CollisionController>();
+  if (!self || self->HP <= 0) return;
+  const rg::GameObject* player = engine().FindWithTag("Player");
+  if (!player || glm::distance(player->transform().position(), transform().position()) >= Reach) return;
+  spent_ = true;
+  player->SendMessage("DamageGot", rg::Arg(Blast), rg::SendMessageOptions::DontRequireReceiver);
+  self->ApplyDamage(self->HP);
+}
+
+void ShieldGauge::Update() {
+  rg::Slider* gauge = GetComponent<rg::Slider>();
+  if (!gauge) return;
+  if (gauge->value() <= gauge->minValue) {
+    if (const rg::GameObject* player = engine().FindWithTag("Player"))
+      player->SendMessage("DamageGot", rg::Arg(Break), rg::SendMessageOptions::DontRequireReceiver);
+    gauge->SetValue(gauge->maxValue);
+    return;
+  }
+  gauge->SetValue(gauge->value() + Recharge * rg::Time::deltaTime());
+}
 
 void WorldHealthBar::LateUpdate() {
   auto* rect = GetComponent<rg::RectTransform>();

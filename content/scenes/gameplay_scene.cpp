@@ -9,9 +9,13 @@
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/enemy_content.h"
 #include "content/scenes/looks.h"
+#include "content/scenes/prop_content.h"
+#include "content/scenes/tutorial_content.h"
 #include "content/scenes/robot_rig.h"
+#include "content/scenes/settings_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/scenes/vehicle_forms.h"
 #include "game/gameplay/level_instruction.h"
@@ -21,6 +25,8 @@
 #include "game/gameplay/typing.h"
 #include "game/menus/orv_store.h"
 #include "game/world/kill_floor.h"
+#include "game/world/scene_props.h"
+#include "game/world/targets.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -41,9 +47,6 @@ constexpr float kBoundHeight = 6.0f;
 constexpr float kBoundThickness = 2.0f;
 
 // What the world looks like in the window.
-constexpr rg::Vec4 kGroundColor{0.42f, 0.52f, 0.36f, 1.0f};
-constexpr rg::Vec4 kBuildingColor{0.56f, 0.57f, 0.6f, 1.0f};
-constexpr rg::Vec4 kObstacleColor{0.5f, 0.33f, 0.18f, 1.0f};
 constexpr rg::Vec4 kBoundColor{0.3f, 0.31f, 0.34f, 1.0f};
 constexpr rg::Vec4 kFinishColor{1.0f, 0.85f, 0.1f, 0.45f};  // a see-through beacon
 constexpr rg::Vec4 kItemColor{0.75f, 0.6f, 0.3f, 1.0f};
@@ -127,8 +130,8 @@ class GameplayBuilder {
     ui.DhumDhum = kit::MakeToggle(engine_, "DhumDhum", root, "Sound", {1.0f, 1.0f}, {-110.0f, -40.0f});
     ui.DhumDhum->onValueChanged.AddCall(*c_, "BandBaja");
     // In the corner beside the sound toggle, clear of it.
-    rg::Button* pause = kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-20.0f, -40.0f}, {64.0f, 64.0f});
-    rg::Button* store = kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f});
+    rg::Button* pause = Bind(kit::MakeButton(engine_, "PauseBtn", root, "II", {1.0f, 1.0f}, {-20.0f, -40.0f}, {64.0f, 64.0f}), "Pause");
+    rg::Button* store = Bind(kit::MakeButton(engine_, "StoreBtn", root, "Store", {0.0f, 1.0f}, {310.0f, -40.0f}, {140.0f, 64.0f}), "Store");
 
     // The briefing, typed out when the level starts. Skip appears after a few seconds, Okay
     // once the text is complete; either closes the panel and lets the level run.
@@ -153,6 +156,7 @@ class GameplayBuilder {
     rg::Button* skip = kit::MakeButton(engine_, "SkipBtn", starting->transform(), "Skip", {1.0f, 0.0f}, {-130.0f, 70.0f},
                                        {180.0f, 64.0f});
     for (rg::Button* button : {okay, skip}) {
+      Bind(button, "Confirm");
       OnClick(button, *startingSwitch, "Hide");
       OnClick(button, *instruction, "PlayLevel");
     }
@@ -165,21 +169,25 @@ class GameplayBuilder {
     ui.PauseMenu = pauseMenu;
     auto* pauseSwitch = pauseMenu->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", pauseMenu->transform(), "Paused", {0.5f, 0.5f}, {0.0f, 170.0f}, {600.0f, 80.0f}, 54);
-    rg::Button* resume = kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f});
+    rg::Button* resume = Bind(kit::MakeButton(engine_, "ResumeBtn", pauseMenu->transform(), "Resume", {0.5f, 0.5f}, {0.0f, 40.0f}), "Pause");
     OnClick(resume, *c_, "ResumeGame");
     OnClick(resume, *pauseSwitch, "Hide");
     OnClick(kit::MakeButton(engine_, "RetryBtn", pauseMenu->transform(), "Retry", {0.5f, 0.5f}, {0.0f, -50.0f}), *c_,
             "RetryLevel");
     OnClick(kit::MakeButton(engine_, "MenuBtn", pauseMenu->transform(), "Menu", {0.5f, 0.5f}, {0.0f, -140.0f}), *c_,
             "MainMenu");
+    rg::Button* settings =
+        kit::MakeButton(engine_, "SettingsBtn", pauseMenu->transform(), "Settings", {0.5f, 0.5f}, {0.0f, -230.0f});
     OnClick(pause, *c_, "PauseGame");
+    pause->gameObject().AddComponent<PauseOnFocusLoss>();
     OnClick(pause, *pauseSwitch, "Show");
 
     rg::GameObject* storePanel = kit::Panel(engine_, "StorePanel", root, false);
     auto* storeSwitch = storePanel->AddComponent<PanelSwitch>();
     kit::Label(engine_, "Title", storePanel->transform(), "Coin store", {0.5f, 0.5f}, {0.0f, 190.0f}, {600.0f, 80.0f}, 54);
+    // The store's key closes it again.
     rg::Button* closeStore =
-        kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f});
+        Bind(kit::MakeButton(engine_, "CloseBtn", storePanel->transform(), "Close", {0.5f, 0.5f}, {0.0f, -170.0f}), "Store");
     OnClick(closeStore, *c_, "ResumeGame");
     OnClick(closeStore, *storeSwitch, "Hide");
     BuildStore(*storePanel, *ui.TotalCoins.Get());
@@ -210,11 +218,55 @@ class GameplayBuilder {
     ui.CoinBalance = kit::Label(engine_, "CoinBalance", ui.LevelRewardPnl->transform(), "", {0.5f, 0.0f}, {0.0f, -20.0f},
                                 {400.0f, 40.0f}, 28);
 
+    // Leaving the level, asked on the back key: leave for the menu, or stay and play on.
     ui.GameExit = kit::Panel(engine_, "GameExit", root, true);
-    kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the game?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);
+    auto* exitSwitch = ui.GameExit->AddComponent<PanelSwitch>();
+    kit::Label(engine_, "Title", ui.GameExit->transform(), "Leave the level?", {0.5f, 0.5f}, {0.0f, 100.0f}, {600.0f, 80.0f}, 48);
+    OnClick(kit::MakeButton(engine_, "LeaveBtn", ui.GameExit->transform(), "Leave", {0.5f, 0.5f}, {-130.0f, -60.0f}), *c_,
+            "MainMenu");
+    rg::Button* stay = kit::MakeButton(engine_, "StayBtn", ui.GameExit->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f});
+    OnClick(stay, *c_, "ResumeGame");
+    OnClick(stay, *exitSwitch, "Hide");
+    auto* backKey = canvas->AddComponent<BackKeyExit>();
+    backKey->ExitPanel = ui.GameExit;
+    backKey->Controller = c_;
+
+    // How to play, from the help button of the heads-up display; the level waits meanwhile.
     ui.HelpScreen = kit::Panel(engine_, "HelpScreen", root, true);
-    kit::Label(engine_, "Title", ui.HelpScreen->transform(), "Reach every beacon; watch the clock.", {0.5f, 0.5f},
-               {0.0f, 0.0f}, {900.0f, 80.0f}, 36);
+    auto* helpSwitch = ui.HelpScreen->AddComponent<PanelSwitch>();
+    kit::Label(engine_, "Title", ui.HelpScreen->transform(), "How to play", {0.5f, 0.5f}, {0.0f, 220.0f}, {900.0f, 70.0f}, 48);
+    rg::Text* help = kit::Label(engine_, "Text", ui.HelpScreen->transform(),
+                                "Walk with the left stick (W A S D), look with the right (the mouse).\n"
+                                "Aim raises the gun; hold Fire to shoot. Stomp shakes the ground and throws "
+                                "what stands near.\n"
+                                "Car folds your robot into a car that drives fast and fires shells.\n"
+                                "The Rocket pack of the store adds homing missiles to aim mode: keep an enemy "
+                                "in the sight until it locks.\n"
+                                "Reach every beacon, destroy what guards them, and watch the clock. Red barrels "
+                                "burst; crates hide supplies; blue pads carry you across.",
+                                {0.5f, 0.5f}, {0.0f, 60.0f}, {1000.0f, 260.0f}, 26);
+    help->alignment = rg::TextAnchor::UpperLeft;
+    // The controls at a glance; the wheel over the chart zooms it for a closer look.
+    rg::GameObject* chart = kit::Box(engine_, "ControlsChart", ui.HelpScreen->transform(), {0.5f, 0.5f}, {0.0f, -130.0f},
+                                     {720.0f, 60.0f});
+    chart->AddComponent<rg::Image>()->SetColor(kit::kPanel);
+    chart->AddComponent<UIZoomImage>();
+    const char* const keys[] = {"Walk", "Aim", "Fire", "Stomp", "Car", "Missile"};
+    for (int k = 0; k < 6; ++k) {
+      rg::Text* key = kit::Label(engine_, keys[k], chart->transform(), keys[k], {0.0f, 0.5f},
+                                 {60.0f + 120.0f * static_cast<float>(k), 0.0f}, {110.0f, 50.0f}, 24);
+      key->raycastTarget = false;
+    }
+    rg::Button* closeHelp =
+        kit::MakeButton(engine_, "CloseBtn", ui.HelpScreen->transform(), "Close", {0.5f, 0.5f}, {0.0f, -240.0f});
+    OnClick(closeHelp, *c_, "ResumeGame");
+    OnClick(closeHelp, *helpSwitch, "Hide");
+    rg::Button* helpBtn = kit::MakeButton(engine_, "HelpBtn", root, "?", {0.0f, 1.0f}, {467.0f, -40.0f}, {56.0f, 64.0f});
+    // Frozen as for the store, with no advert over the page the player asked for.
+    OnClick(helpBtn, *c_, "StorePlay");
+    OnClick(helpBtn, *helpSwitch, "Show");
+    // Beneath the briefing, like the pause and store buttons: the briefing's own buttons close it.
+    helpBtn->transform().SetSiblingIndex(starting->transform().GetSiblingIndex());
 
     // The in-house promotion shown on pause and at the outcome, in the corner below the
     // panels' buttons.
@@ -225,8 +277,41 @@ class GameplayBuilder {
     kit::Label(engine_, "Text", promotion->transform(), "More robot games!", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 140.0f}, 24);
     ui.MyAdvertisement = promotion;
 
+    BuildShield(root);
+
+    // The settings, over the pause panel and its promotion.
+    BuildSettingsPanel(engine_, root, *settings);
+
     ui.LoadingScreen = kit::Panel(engine_, "LoadingScreen", root, true);
     kit::Label(engine_, "Title", ui.LoadingScreen->transform(), "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 80.0f}, 48);
+    backKey->Blockers = {starting,         pauseMenu,        storePanel,      ui.HelpScreen,
+                         ui.LevelComplete, ui.FinalComplete, ui.LevelFailed, ui.LoadingScreen};
+  }
+
+  // The shield gauge under the health bar: laser beams drain it, it charges back, and a drained
+  // shield breaks on the player. Beneath every panel, as the rest of the heads-up display.
+  void BuildShield(rg::Transform& root) {
+    rg::GameObject* frame = kit::Box(engine_, "ShieldGauge", root, {0.0f, 1.0f}, {170.0f, -160.0f}, {300.0f, 16.0f});
+    frame->transform().SetSiblingIndex(0);
+    frame->SetTag("Slider");
+    auto* back = frame->AddComponent<rg::Image>();
+    back->SetColor(kit::kPanel);
+    back->raycastTarget = false;
+    // The fill stretches over the frame, inset a little; the slider moves its right edge.
+    rg::GameObject* fill = engine_.CreateObject("Fill", &frame->transform());
+    auto* fillRect = fill->AddComponent<rg::RectTransform>();
+    fillRect->Stretch();
+    fillRect->sizeDelta = {-4.0f, -6.0f};
+    auto* look = fill->AddComponent<rg::Image>();
+    look->SetColor({0.3f, 0.75f, 1.0f, 1.0f});
+    look->raycastTarget = false;
+    auto* gauge = frame->AddComponent<rg::Slider>();
+    gauge->minValue = 0.0f;
+    gauge->maxValue = 100.0f;
+    gauge->fillRect = fillRect;
+    gauge->SetInteractable(false);  // a gauge, not a control
+    gauge->SetValue(100.0f);
+    frame->AddComponent<ShieldGauge>();
   }
 
   // The coin store's list, balance and rewarded video; the panel's own buttons open and close it.
@@ -284,6 +369,7 @@ class GameplayBuilder {
       auto* source = music->AddComponent<rg::AudioSource>();
       source->clip = art::MusicLoop(i);
       source->loop = true;
+      source->channel = rg::AudioChannel::Music;
       source->volume = i == 0 ? 0.5f : 0.3f;
       sound.BGMusicLoops.push_back(music);
     }
@@ -322,8 +408,11 @@ class GameplayBuilder {
                  {"BoundSouth", {0.0f, 0.0f, -z}, alongX},
                  {"BoundEast", {x, 0.0f, 0.0f}, alongZ},
                  {"BoundWest", {-x, 0.0f, 0.0f}, alongZ}};
-    for (const auto& wall : walls)
-      SolidBox(wall.name, w, Box{wall.position, wall.size, 0.0f}, kBoundColor)->SetLayer(rg::Physics::kIgnoreRaycastLayer);
+    for (const auto& wall : walls) {
+      rg::GameObject* bound = SolidBox(wall.name, w, Box{wall.position, wall.size, 0.0f}, kBoundColor);
+      bound->SetLayer(rg::Physics::kIgnoreRaycastLayer);
+      bound->AddComponent<APEWalls>();
+    }
   }
 
   void BuildLevel(int number, const LevelDesign& design) {
@@ -338,15 +427,23 @@ class GameplayBuilder {
     auto* floor = ground->AddComponent<rg::BoxCollider>();
     floor->SetSize({design.groundSize.x, 1.0f, design.groundSize.y});
     floor->SetCenter({0.0f, -0.5f, 0.0f});
-    Look(*ground, rg::Shape::Box, floor->size(), floor->center(), kGroundColor);
+    const ThemeLook theme = LookOf(design.theme);
+    rg::ShapeRenderer* soil = Look(*ground, rg::Shape::Box, floor->size(), floor->center(), theme.ground);
+    soil->surface = rg::Surface::Tiles;
+    soil->castShadows = false;
+    BuildSky(engine_, *world, theme);
+    MarkAmbience(*world, design.theme);
     BuildBounds(w, design.groundSize);
     for (size_t i = 0; i < design.buildings.size(); ++i) {
-      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], kBuildingColor);
+      rg::GameObject* building = SolidBox("Building" + std::to_string(i + 1), w, design.buildings[i], theme.building);
       building->SetTag("Building");
+      building->GetComponent<rg::ShapeRenderer>()->surface = rg::Surface::Windows;
       building->SetLayer(kBuildingLayer);
     }
-    for (size_t i = 0; i < design.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, design.obstacles[i], kObstacleColor);
+    for (size_t i = 0; i < design.obstacles.size(); ++i) SolidBox("Obstacle" + std::to_string(i + 1), w, design.obstacles[i], theme.obstacle);
     if (enemyKit_.bullet) BuildEnemies(engine_, w, design.enemies, enemyKit_);
+    BuildProps(engine_, w, design.props, propKit_);
+    if (design.tutorial && canvas_) BuildTutorial(engine_, *canvas_, w);
 
     for (size_t i = 0; i < design.finishPoints.size(); ++i) {
       Objectives_Info objective;
@@ -368,6 +465,7 @@ class GameplayBuilder {
       Look(*object, rg::Shape::Box, rg::Vec3(1.0f), rg::Vec3(0.0f), kItemColor);
       object->AddComponent<rg::Rigidbody>()->SetMass(20.0f);
       rg::GameObject* marker = engine_.CreateObject(item.name + "Spawn", &w);
+      marker->AddComponent<ObjectSpawner>();
       Place(marker->transform(), item.spawn.position, item.spawn.yaw);
       level.Items.push_back({object, &marker->transform()});
     }
@@ -392,6 +490,7 @@ class GameplayBuilder {
 
   void BuildLevels() {
     enemyKit_ = MakeEnemyKit(engine_);
+    propKit_ = MakePropKit(engine_);
     for (size_t i = 0; i < catalog_.levels.size(); ++i) BuildLevel(static_cast<int>(i) + 1, catalog_.levels[i]);
   }
 
@@ -401,6 +500,7 @@ class GameplayBuilder {
     for (int i = 1; i <= kCharacters; ++i) {
       rg::GameObject* body = engine_.CreateObject("PlayerBody" + std::to_string(i));
       body->SetTag("Player");
+      body->AddComponent<DamageController>();  // laser beams drain the shield
       const CharacterBuild& build = kCharacterBuilds[static_cast<size_t>(i - 1)];
       RigWalker(engine_, *body, build.model, build.cadence);
       body->SetActive(false);
@@ -410,6 +510,7 @@ class GameplayBuilder {
     for (int i = 1; i <= kVehicles; ++i) {
       rg::GameObject* car = engine_.CreateObject("PlayerCar" + std::to_string(i));
       car->SetTag("Player");
+      car->AddComponent<DamageController>();
       car->AddComponent<rg::Rigidbody>()->SetMass(900.0f);
       car->AddComponent<rg::BoxCollider>()->SetSize({2.0f, 1.2f, 4.0f});
       if (const ModelDesign* model = engine_.System<ModelLibrary>().Model("car" + std::to_string(i)))
@@ -432,6 +533,7 @@ class GameplayBuilder {
   std::vector<rg::GameObject*> bodies_;
   rg::GameObject* rig_ = nullptr;
   EnemyKit enemyKit_;
+  PropKit propKit_;
 };
 
 }  // namespace

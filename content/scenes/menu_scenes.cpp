@@ -4,8 +4,11 @@
 
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
+#include "content/scenes/settings_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "game/ads/orv_cross_promotion.h"
+#include "game/menus/bindings_help.h"
 #include "game/menus/orv_main_menu.h"
 #include "game/menus/orv_splash_screen.h"
 #include "platform/anim/animator.h"
@@ -89,6 +92,9 @@ void BuildMainMenu(rg::Engine& engine) {
           *menu, "MoreFunBtn");
   rg::Button* help = kit::MakeButton(engine, "HelpBtn", root, "How to play", {0.5f, 0.5f}, {0.0f, -160.0f},
                                      {320.0f, 70.0f});
+  // The settings, on the left across from the promotion.
+  rg::Button* settings = kit::MakeButton(engine, "SettingsBtn", root, "Settings", {0.0f, 0.5f}, {170.0f, 0.0f},
+                                         {260.0f, 70.0f});
 
   // Corners: the studio's pages, progress reset and exit.
   OnClick(kit::MakeButton(engine, "PrivacyBtn", root, "Privacy", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}),
@@ -152,10 +158,14 @@ void BuildMainMenu(rg::Engine& engine) {
              "Walk with the left stick, aim with the right, fire and stomp with the buttons.\n"
              "Turn into a vehicle to cross the city fast. Won levels pay 1000 coins.",
              {0.5f, 0.5f}, {0.0f, 10.0f}, {1000.0f, 180.0f}, 28);
-  OnClick(kit::MakeButton(engine, "CloseBtn", helpScreen->transform(), "Close", {0.5f, 0.5f}, {0.0f, -160.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "CloseBtn", helpScreen->transform(), "Close", {0.5f, 0.5f}, {0.0f, -160.0f}), "Back"),
           *helpScreen->GetComponent<PanelSwitch>(), "Hide");
   OnClick(help, *helpScreen->GetComponent<PanelSwitch>(), "Show");
   menu->HelpScreen = helpScreen;
+  // Above the title: the controls of the device in use.
+  rg::Text* controls = kit::Label(engine, "Controls", helpScreen->transform(), "", {0.5f, 1.0f}, {0.0f, -10.0f},
+                                  {1240.0f, 170.0f}, 20);
+  helpScreen->AddComponent<BindingsHelp>()->text = controls;
 
   rg::GameObject* resetDialogue = Dialogue(engine, "ResetDialogue", root, "Start over? All progress is lost.");
   auto* resetSwitch = resetDialogue->GetComponent<PanelSwitch>();
@@ -163,7 +173,7 @@ void BuildMainMenu(rg::Engine& engine) {
       kit::MakeButton(engine, "YesBtn", resetDialogue->transform(), "Start over", {0.5f, 0.5f}, {-130.0f, -60.0f});
   OnClick(yesReset, *menu, "ResetSaveData");
   OnClick(yesReset, *resetSwitch, "Hide");
-  OnClick(kit::MakeButton(engine, "NoBtn", resetDialogue->transform(), "Keep", {0.5f, 0.5f}, {130.0f, -60.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "NoBtn", resetDialogue->transform(), "Keep", {0.5f, 0.5f}, {130.0f, -60.0f}), "Back"),
           *resetSwitch, "Hide");
   OnClick(reset, *resetSwitch, "Show");
   resetDialogue->SetActive(false);
@@ -171,10 +181,11 @@ void BuildMainMenu(rg::Engine& engine) {
   rg::GameObject* exitDialogue = Dialogue(engine, "ExitDialogue", root, "Leave the game?");
   OnClick(kit::MakeButton(engine, "YesBtn", exitDialogue->transform(), "Leave", {0.5f, 0.5f}, {-130.0f, -60.0f}),
           *menu, "Exit");
-  OnClick(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}), "Back"),
           *exitDialogue->GetComponent<PanelSwitch>(), "Hide");
   OnClick(exit, *exitDialogue->GetComponent<PanelSwitch>(), "Show");
   menu->ExitDialogue = exitDialogue;
+  BuildSettingsPanel(engine, root, *settings);
 
   AddAdManager(engine);
 }

@@ -3,6 +3,7 @@
 #include "content/art/particle_effects.h"
 #include "content/art/sounds.h"
 #include "content/scenes/character_rigs.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/aim_camera.h"
@@ -10,13 +11,29 @@
 #include "game/characters/player_controller.h"
 #include "game/characters/third_person_character.h"
 #include "game/gameplay/game_manager.h"
+#include "game/world/damage.h"
+#include "game/world/effects.h"
+#include "game/world/movers.h"
+#include "game/world/scene_props.h"
+#include "game/world/weapons.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/input/virtual_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/shortcut.h"
+#include "platform/ui/ui.h"
 
-RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2))
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+RG_REGISTER(content::ActiveRobot, RG_METHOD(GroundShootingMode), RG_METHOD(Stomping), RG_METHOD(StompHit2),
+            RG_METHOD(FireMissile))
 
 namespace content {
 
@@ -38,12 +55,67 @@ void ActiveRobot::StompHit2() {
   if (PlayerController* robot = InPlay()) robot->StompHit2();
 }
 
+
+void ActiveRobot::OnDisable() { engine().System<rg::InputSystem>().SetCursorLocked(false); }
+
+namespace {
+WeaponController* RackOf(const PlayerController& robot) {
+  const rg::Transform* rack = robot.transform().Find("MissileRack");
+  return rack ? rack->gameObject().GetComponent<WeaponController>() : nullptr;
+}
+}  // namespace
+
+void ActiveRobot::FireMissile() {
+  if (PlayerController* robot = InPlay())
+    if (WeaponController* rack = RackOf(*robot)) rack->LaunchWeapon();
+}
+
+void ActiveRobot::LateUpdate() {
+  PlayerController* robot = InPlay();
+  engine().System<rg::InputSystem>().SetCursorLocked(robot && robot->shootingMode && rg::Time::timeScale() > 0.0f);
+  WeaponController* rack = robot ? RackOf(*robot) : nullptr;
+  if (!rack) return;
+  const rg::GameObject* control = robot->missileButton.Get();
+  const bool armed = control && control->activeInHierarchy();
+  if (const rg::Camera* view = rg::Camera::Main(engine()); view && armed)
+    rack->transform().SetRotation(view->transform().rotation());
+  for (const rg::Ref<WeaponLauncher>& launcher : rack->WeaponLists)
+    if (WeaponLauncher* l = launcher.Get()) l->ShowHUD = armed;
+}
+
 namespace {
 
 constexpr rg::Vec4 kGunColor{0.25f, 0.27f, 0.3f, 1.0f};
 constexpr float kTracerSpeed = 90.0f;
 constexpr float kStompRadius = 5.0f;
 constexpr float kAimSettle = 6.0f;  // per second: how fast the aim view sits back after a shake
+
+// A ring with four ticks pointing at its open centre, white (the image tints it) with a dark
+// rim that keeps it readable over bright explosions and the sky.
+constexpr int kCrosshairSide = 32;
+std::shared_ptr<rg::Sprite> CrosshairSprite() {
+  const float middle = static_cast<float>(kCrosshairSide) * 0.5f;
+  // How far a pixel centre lies outside the mark, in pixels (0 or less: on it).
+  const auto outside = [&](float x, float y) {
+    const float dx = x - middle, dy = y - middle;
+    const float ring = std::abs(std::sqrt(dx * dx + dy * dy) - 10.5f) - 1.0f;
+    const float along = std::max(std::abs(dx), std::abs(dy)), across = std::min(std::abs(dx), std::abs(dy));
+    const float tick = std::max({across - 1.0f, 4.0f - along, along - 14.5f});
+    return std::min(ring, tick);
+  };
+  std::vector<uint8_t> rgba(static_cast<size_t>(kCrosshairSide) * kCrosshairSide * 4, 0);
+  for (int y = 0; y < kCrosshairSide; ++y)
+    for (int x = 0; x < kCrosshairSide; ++x) {
+      const float d = outside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * kCrosshairSide + static_cast<size_t>(x)) * 4];
+      if (d <= 0.0f) {
+        p[0] = p[1] = p[2] = p[3] = 255;
+      } else if (d <= 1.5f) {
+        p[3] = 150;  // the rim, black
+      }
+    }
+  return rg::Sprite::Create("Crosshair", kCrosshairSide, kCrosshairSide, std::move(rgba));
+}
 
 rg::GameObject* Part(rg::Engine& engine, const char* name, rg::Transform& parent, const rg::Vec3& at) {
   rg::GameObject* part = engine.CreateObject(name, &parent);
@@ -61,6 +133,8 @@ struct Controls {
   rg::GameObject* stomp2 = nullptr;
   rg::GameObject* jump = nullptr;
   rg::GameObject* missile = nullptr;
+  rg::Image* lockMark = nullptr;
+  rg::Text* lockDistance = nullptr;
 };
 
 // A control that holds a virtual button while it is pressed.
@@ -81,31 +155,110 @@ rg::GameObject* CallButton(rg::Engine& engine, const char* name, rg::Transform& 
 Controls BuildControls(rg::Engine& engine, rg::Transform& group, ActiveRobot& robots) {
   Controls c;
   // The look area covers the right half of the screen under the buttons; it is there only while
-  // aiming, so that the pointer's left press fires then and walks otherwise.
-  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, 0.0f}, {640.0f, 720.0f});
+  // aiming, so that the pointer's left press fires then and walks otherwise. It stops short of
+  // the top strip, whose pause and sound controls stay pressable while aiming.
+  c.touch = kit::Box(engine, "TouchPanel", group, {0.75f, 0.5f}, {0.0f, -60.0f}, {640.0f, 600.0f});
   c.touch->AddComponent<rg::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.02f});
   c.touch->AddComponent<rg::TouchDragArea>();
   c.touch->SetActive(false);
-  c.crossHair = kit::Box(engine, "CrossHair", group, {0.0f, 0.0f}, {640.0f, 360.0f}, {28.0f, 28.0f});
+  c.crossHair = kit::Box(engine, "CrossHair", group, {0.0f, 0.0f}, {640.0f, 360.0f},
+                         {static_cast<float>(kCrosshairSide), static_cast<float>(kCrosshairSide)});
+  // The aim moves the crosshair's pivot onto the hit point: its centre.
+  c.crossHair->GetComponent<rg::RectTransform>()->pivot = {0.5f, 0.5f};
   auto* cross = c.crossHair->AddComponent<rg::Image>();
-  cross->SetColor({1.0f, 0.2f, 0.2f, 0.9f});
+  cross->sprite = CrosshairSprite();
+  cross->SetColor({1.0f, 0.25f, 0.2f, 0.95f});
   cross->raycastTarget = false;
   c.crossHair->SetActive(false);
 
-  c.fireMode = kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f});
+  c.fireMode = Bind(kit::MakeButton(engine, "FireModeBtn", group, "Aim", {1.0f, 0.0f}, {-400.0f, 70.0f}, {140.0f, 64.0f}), "Aim");
   c.fireMode->onClick.AddCall(robots, "GroundShootingMode");
-  c.aim = &kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f})->gameObject();
+  c.aim = &Bind(kit::MakeButton(engine, "AimBtn", group, "View", {1.0f, 0.0f}, {-400.0f, 150.0f}, {140.0f, 64.0f}), "View")->gameObject();
   c.aim->AddComponent<rg::AimToggleButton>();
   c.fire = HoldButton(engine, "FireBtn", group, "Fire", "FireBullets", {-110.0f, 110.0f});
   c.fire->SetActive(false);
   c.stomp = CallButton(engine, "StompBtn", group, "Stomp", {-110.0f, 110.0f}, {120.0f, 120.0f}, robots, "Stomping");
+  c.stomp->AddComponent<rg::Shortcut>()->action = "Stomp";
   c.stomp2 = CallButton(engine, "Stomp2Btn", group, "Quake", {-110.0f, 250.0f}, {120.0f, 120.0f}, robots, "StompHit2");
+  c.stomp2->AddComponent<rg::Shortcut>()->action = "Quake";
   c.jump = HoldButton(engine, "JumpBtn", group, "Jump", "Jump", {-250.0f, 110.0f});
   // The in-level store's rocket pack turns the setting on that shows this control in aim mode.
-  c.missile = &kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f})
-                   ->gameObject();
+  rg::Button* missile = Bind(kit::MakeButton(engine, "MissileBtn", group, "Missile", {1.0f, 0.0f}, {-250.0f, 250.0f}, {120.0f, 120.0f}), "Missile");
+  missile->onClick.AddCall(robots, "FireMissile");
+  c.missile = &missile->gameObject();
   c.missile->SetActive(false);
+  // The rack's lock-on display: a mark over what it locks and how far that is.
+  rg::GameObject* mark = kit::Box(engine, "LockMark", group, {0.0f, 0.0f}, {0.0f, 0.0f}, {56.0f, 56.0f});
+  c.lockMark = mark->AddComponent<rg::Image>();
+  c.lockMark->raycastTarget = false;
+  mark->AddComponent<APECursor>();
+  mark->SetActive(false);
+  c.lockDistance = kit::Label(engine, "LockDistance", group, "", {0.0f, 0.0f}, {0.0f, 0.0f}, {120.0f, 30.0f}, 22);
+  c.lockDistance->raycastTarget = false;
+  c.lockDistance->gameObject().SetActive(false);
   return c;
+}
+
+// The robot's homing missile: it bursts on what it strikes and hurts the enemies around it,
+// never the player who fired it.
+rg::GameObject* PlayerMissile(rg::Engine& engine) {
+  rg::GameObject* blast = engine.CreateObject("RocketBlast");
+  blast->SetActive(false);
+  art::ExplosionBurst(*blast, 1.2f);
+  auto* push = blast->AddComponent<Explosion>();
+  push->Force = 600;
+  push->Radius = 5;
+  push->Sounds = {art::Explosion()};
+  rg::GameObject* rocket = engine.CreateObject("PlayerRocket");
+  rocket->SetActive(false);
+  rocket->AddComponent<rg::SphereCollider>()->SetRadius(0.2f);
+  auto* body = rocket->AddComponent<rg::Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetMass(1.0f);
+  Look(*rocket, rg::Shape::Capsule, {0.25f, 0.25f, 0.8f}, rg::Vec3(0.0f), {0.9f, 0.35f, 0.2f, 1.0f});
+  rg::GameObject* trail = engine.CreateObject("Trail", &rocket->transform());
+  trail->transform().SetLocalPosition({0.0f, 0.0f, -0.4f});
+  trail->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  art::SmokeTrail(*trail);
+  auto* warhead = rocket->AddComponent<Damage>();
+  warhead->Explosive = true;
+  warhead->ExplosionRadius = 4.0f;
+  warhead->Effect = blast;
+  auto* homing = rocket->AddComponent<MoverMissile>();
+  homing->Speed = homing->SpeedMax = 2000.0f;  // times the physics step: 40 units a second
+  homing->Noise = rg::Vec3(0.3f);
+  homing->Damping = 4.0f;
+  homing->LifeTime = 5.0f;
+  return rocket;
+}
+
+// A rack of homing missiles on the robot's left shoulder: aimed through the screen, it locks on
+// to the enemy the player keeps in view.
+void RigMissiles(rg::Engine& engine, rg::GameObject& body, const Controls& c, rg::GameObject& missile) {
+  rg::GameObject* rack = Part(engine, "MissileRack", body.transform(), {-0.6f, 2.2f, 0.3f});
+  auto* launcher = rack->AddComponent<WeaponLauncher>();
+  launcher->Missile = &missile;
+  launcher->Owner = &body;
+  launcher->IgnoreTag = {"Player"};
+  launcher->Seeker = true;
+  launcher->OnScreenAiming = true;
+  launcher->DistanceLock = 120.0f;
+  launcher->TimeToLock = 0.8f;
+  launcher->AimDirection = 0.9f;
+  launcher->FireRate = 0.6f;
+  launcher->Spread = 0.0f;
+  launcher->Ammo = launcher->AmmoMax = 4;
+  launcher->ReloadTime = 3.0f;
+  launcher->SoundGun = {art::MissileLaunch()};
+  launcher->TargetLockOnTexture = rg::Sprite::Create("LockingOn", 1, 1, {255, 210, 60, 200});
+  launcher->TargetLockedTexture = rg::Sprite::Create("LockedOn", 1, 1, {255, 50, 40, 230});
+  launcher->LockMark = c.lockMark;
+  launcher->LockDistance = c.lockDistance;
+  launcher->ShowHUD = false;
+  auto* voice = rack->AddComponent<rg::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  rack->AddComponent<WeaponController>()->TargetTag = {"Enemy"};
 }
 
 // The robot's own parts on `body` and its controller, driven by `c` and watching through `rig`.
@@ -232,10 +385,12 @@ void BuildRobots(rg::Engine& engine, rg::Transform& canvas, const rg::GameObject
   rg::Transform* view = rig.transform().childCount() > 0 && rig.transform().GetChild(0)->childCount() > 0
                             ? rig.transform().GetChild(0)->GetChild(0)
                             : nullptr;
+  rg::GameObject* missile = PlayerMissile(engine);
   // The roster runs from the lightest machine to the heaviest.
   for (size_t i = 0; i < bodies.size() && view; ++i) {
     const float weight = bodies.size() > 1 ? static_cast<float>(i) / static_cast<float>(bodies.size() - 1) : 0.5f;
     robots->Robots.emplace_back(RigRobot(engine, *bodies[i], controls, rig, *view, weight));
+    RigMissiles(engine, *bodies[i], controls, *missile);
   }
 }
 

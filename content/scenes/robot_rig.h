@@ -25,6 +25,16 @@ class ActiveRobot : public rg::Component {
   void GroundShootingMode();
   void Stomping();
   void StompHit2();
+  // The missile control: the robot in play fires its rack of homing missiles.
+  void FireMissile();
+
+ protected:
+  // An aiming robot wants the mouse to turn its view: the pointer is captured while the robot
+  // aims and the level runs, and let go in menus, on pause, and when the robot is gone. The
+  // rack looks where the view looks, and its lock-on display shows only while the missile
+  // control does.
+  void LateUpdate() override;
+  void OnDisable() override;
 
  private:
   PlayerController* InPlay() const;

@@ -3,8 +3,10 @@
 #include "content/scenes/selection_scenes.h"
 
 #include "content/art/sounds.h"
+#include "content/models/model_library.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/menus/orv_level_pan.h"
@@ -76,10 +78,19 @@ rg::GameObject* LoadingPanel(rg::Engine& engine, rg::Transform& root, rg::Image*
   return loading;
 }
 
-// A stand-in robot: a body with a head and two arms, in the character's colour.
-rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, rg::Transform* parent, const rg::Vec3& at) {
+// A character's own model from content/models, turned toward the screens' cameras, which look
+// along +z; content without the model logs it and shows a plain body with a head and two arms in
+// its place.
+rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, const std::string& modelFile, rg::Transform* parent,
+                           const rg::Vec3& at) {
   rg::GameObject* model = engine.CreateObject(name, parent);
   model->transform().SetLocalPosition(at);
+  model->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  if (const ModelDesign* design = engine.System<ModelLibrary>().Model(modelFile)) {
+    BuildModel(engine, *design, &model->transform());
+    model->SetActive(false);
+    return model;
+  }
   const struct {
     const char* name;
     rg::Vec3 offset;
@@ -100,6 +111,10 @@ rg::GameObject* RobotModel(rg::Engine& engine, const std::string& name, rg::Tran
   model->SetActive(false);
   return model;
 }
+
+// The characters' model files, in the roster's order.
+constexpr const char* kRosterModels[] = {"rivet", "bulwark", "wasp", "longshot", "goliath"};
+static_assert(std::size(kRosterModels) == kRosterSize);
 
 // ---------------------------------------------------------------- level map
 
@@ -163,7 +178,7 @@ void BuildLevelSelection(rg::Engine& engine) {
   for (int level = 1; level <= kMapLevels; ++level) LevelButton(engine, levels->transform(), level);
   map->LevelsPanel = levels;
 
-  OnClick(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), *map,
+  OnClick(Bind(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), "Back"), *map,
           "BackBtn");
 
   auto* click = engine.CreateObject("ButtonClick")->AddComponent<rg::AudioSource>();
@@ -175,9 +190,10 @@ void BuildLevelSelection(rg::Engine& engine) {
   // opening view (seen from above, a tall part shows farther out than its foot); the one played
   // last shows.
   rg::GameObject* holder = engine.CreateObject("Players");
-  holder->transform().SetLocalPosition({7.0f, 0.0f, 0.0f});
+  holder->transform().SetLocalPosition({6.6f, 0.0f, 0.0f});
   for (int i = 1; i <= 3; ++i)
-    map->Players.emplace_back(RobotModel(engine, "Player" + std::to_string(i), &holder->transform(), {0.0f, 0.0f, 0.0f}));
+    map->Players.emplace_back(
+        RobotModel(engine, "Player" + std::to_string(i), kRosterModels[i - 1], &holder->transform(), {0.0f, 0.0f, 0.0f}));
 
   rg::Image* fill = nullptr;
   map->LoadingScreen = LoadingPanel(engine, root, fill);
@@ -273,7 +289,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
                                     {300.0f, 84.0f});
   OnClick(buy, *screen, "BuyCurrentPlayerWithCashPrice");
   ui.buyWithCashBtn = &buy->gameObject();
-  OnClick(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), *screen,
+  OnClick(Bind(kit::MakeButton(engine, "BackBtn", root, "Back", {0.0f, 1.0f}, {110.0f, -50.0f}, {190.0f, 56.0f}), "Back"), *screen,
           "BackBtn");
   OnClick(kit::MakeButton(engine, "RewardedVideoBtn", root, "Free coins", {1.0f, 0.0f}, {-150.0f, 60.0f},
                           {260.0f, 70.0f}),
@@ -291,7 +307,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
   OnClick(kit::MakeButton(engine, "VideoBtn", store->transform(), "Watch a video", {0.5f, 0.5f}, {0.0f, -40.0f},
                           {320.0f, 70.0f}),
           *screen, "MyRewardedVideo");
-  OnClick(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "CloseBtn", store->transform(), "Close", {0.5f, 0.5f}, {0.0f, -140.0f}), "Back"),
           *storeSwitch, "Hide");
   store->SetActive(false);
   // Beside the balance, not on it.
@@ -317,7 +333,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
              {900.0f, 80.0f}, 44);
   OnClick(kit::MakeButton(engine, "YesBtn", exitDialogue->transform(), "Leave", {0.5f, 0.5f}, {-130.0f, -60.0f}),
           *screen, "Exit");
-  OnClick(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}),
+  OnClick(Bind(kit::MakeButton(engine, "NoBtn", exitDialogue->transform(), "Stay", {0.5f, 0.5f}, {130.0f, -60.0f}), "Back"),
           *exitSwitch, "Hide");
   screen->ExitDialogue = exitDialogue;
 
@@ -332,10 +348,11 @@ void BuildPlayerSelection(rg::Engine& engine) {
   rg::GameObject* showroom = engine.CreateObject("Showroom");
   rg::GameObject* floor = engine.CreateObject("Turntable", &showroom->transform());
   Look(*floor, rg::Shape::Cylinder, {3.0f, 0.1f, 3.0f}, kBarBack);
-  for (const Character& c : kRoster) {
+  for (size_t i = 0; i < kRoster.size(); ++i) {
+    const Character& c = kRoster[i];
     PlayerAttributes p;
     p.Name = c.name;
-    p.PlayerObject = RobotModel(engine, c.name, &showroom->transform(), {0.0f, 0.0f, 0.0f});
+    p.PlayerObject = RobotModel(engine, c.name, kRosterModels[i], &showroom->transform(), {0.0f, 0.0f, 0.0f});
     p.Speed = c.speed;
     p.Handling = c.handling;
     p.Acceleration = c.acceleration;

@@ -5,6 +5,7 @@
 #include "content/models/model_library.h"
 #include "content/scenes/character_rigs.h"
 #include "content/scenes/content_components.h"
+#include "content/scenes/controls.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/ui_kit.h"
 #include "game/characters/follow_camera.h"
@@ -148,7 +149,8 @@ class VehicleFormsBuilder {
     // The balance the refill draws on is the one the heads-up display shows.
     spider_->TotalCashAmount = c_.Game_Elements.TotalCoins;
     if (!spider_->TotalCashAmount) rg::Log::Error("Vehicle forms: no TotalCoins text shows the balance");
-    OnClick(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {490.0f, -115.0f}, {200.0f, 50.0f}),
+    OnClick(Bind(kit::MakeButton(engine_, "RefillBtn", *root_, "Refill: 1000", {0.0f, 1.0f}, {490.0f, -115.0f}, {200.0f, 50.0f}),
+                 "Refill"),
             *spider_, "Recover");
     spider_->NotEnoughCash = Notice("NotEnoughCash", "not enough coins");
     spider_->HealthFull = Notice("HealthFull", "health already full");
@@ -187,12 +189,14 @@ class VehicleFormsBuilder {
     rg::CanvasGroup* car = ControlSet("CarControls");
     spider_->CarControls = car;
     // Where the robot's fire button is: the robot's controls are gone while a car is in play.
-    OnClick(kit::MakeButton(engine_, "FireBtn", car->transform(), "Fire", {1.0f, 0.0f}, {-110.0f, 110.0f}, {120.0f, 120.0f}),
+    OnClick(Bind(kit::MakeButton(engine_, "FireBtn", car->transform(), "Fire", {1.0f, 0.0f}, {-110.0f, 110.0f}, {120.0f, 120.0f}),
+                 "Fire"),
             *spider_, "FuckHim");
-    rg::Button* toCar = kit::MakeButton(engine_, "CarButton", *root_, "Car", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f});
+    rg::Button* toCar = Bind(kit::MakeButton(engine_, "CarButton", *root_, "Car", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f}), "Car");
     OnClick(toCar, *spider_, "RebotToCar");
     spider_->CarButton = &toCar->gameObject();
-    rg::Button* toRobot = kit::MakeButton(engine_, "RebotButton", *root_, "Robot", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f});
+    rg::Button* toRobot =
+        Bind(kit::MakeButton(engine_, "RebotButton", *root_, "Robot", {1.0f, 0.0f}, {-560.0f, 70.0f}, {150.0f, 64.0f}), "Car");
     OnClick(toRobot, *spider_, "CarToRobot");
     spider_->RebotButton = &toRobot->gameObject();
   }
@@ -342,7 +346,7 @@ class VehicleFormsBuilder {
     if (auto* input = body->GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = robotView_;
     spider->radius = 0.4f;
     spider->frwDistance = 1.5f;
-    rg::Button* web = kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f});
+    rg::Button* web = Bind(kit::MakeButton(engine_, "WebBtn", *root_, "Web", {1.0f, 0.0f}, {-110.0f, 200.0f}, {150.0f, 80.0f}), "Web");
     OnClick(web, *spider, "forward");
     // The climber throws its arm with the web, whether or not the web finds a wall.
     if (auto* pose = body->GetComponent<MachinePose>()) {

@@ -98,6 +98,8 @@ void Orv_LevelSelection::LevelsInit() {
     const int index = static_cast<int>(i);
     const bool open = index < PlayableLevels && (!Locked || index < reached);
     SetOpen(LevelButtons[i], open);
+    // A pad's first move lands on the level the player has reached, the one to play next.
+    if (rg::Button* button = LevelButtons[i].Get()) button->startsFocus = open && index + 1 == std::min(reached, PlayableLevels);
   }
 }
 

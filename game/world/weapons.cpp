@@ -5,7 +5,10 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,11 +179,13 @@ void WeaponLauncher::Update() {
 
 void WeaponLauncher::LockOn(float now) {
   const bool waited = timetolockcount + TimeToLock < now;
+  candidate = nullptr;
   for (const std::string& tag : TargetTag) {
     const std::vector<rg::GameObject*> candidates = engine().FindGameObjectsWithTag(tag);
     if (candidates.empty()) continue;
     if (rg::GameObject* aimed = AimObject.Get(); aimed && aimed->tag() == tag) {
       if (glm::distance(aimed->transform().position(), transform().position()) < DistanceLock) {
+        candidate = aimed;
         if (waited) target = aimed;
         continue;
       }
@@ -194,9 +199,45 @@ void WeaponLauncher::LockOn(float now) {
       if (glm::dot(transform().forward(), to / distance) < AimDirection) continue;
       if (distance < best) best = distance, nearest = candidate;
     }
+    if (nearest) candidate = nearest;
     if (nearest && waited) target = nearest;
   }
 }
+
+// The lock-on display: the lock-on picture over a candidate while the lock waits, the locked
+// picture over the target once locked, and the distance to it in metres.
+void WeaponLauncher::DrawHUD() {
+  rg::Image* mark = LockMark.Get();
+  rg::Text* label = LockDistance.Get();
+  if (!mark && !label) return;
+  const rg::GameObject* locked = target.Get();
+  const rg::GameObject* shown = locked ? locked : candidate.Get();
+  const rg::Camera* camera = rg::Camera::Main(engine());
+  bool visible = ShowHUD && OnActive && Seeker && shown && camera && IsActiveAndEnabled();
+  rg::Vec3 at(0.0f);
+  if (visible) {
+    const auto* ui = engine().FindSystem<rg::UISystem>();
+    const rg::Vec2 screen = ui ? ui->screenSize() : rg::UISystem::kDefaultScreenSize;
+    at = camera->WorldToScreenPoint(shown->transform().position(), screen);
+    visible = at.z > 0.0f;  // behind the view there is nothing to mark
+  }
+  if (mark) {
+    mark->gameObject().SetActive(visible);
+    if (visible) {
+      mark->transform().SetPosition({at.x, at.y, 0.0f});
+      mark->sprite = locked ? TargetLockedTexture : TargetLockOnTexture;
+    }
+  }
+  if (label) {
+    label->gameObject().SetActive(visible);
+    if (visible) {
+      const float distance = glm::distance(shown->transform().position(), transform().position());
+      label->SetText(std::to_string(static_cast<int>(std::lround(distance))) + "m.");
+    }
+  }
+}
+
+void WeaponLauncher::LateUpdate() { DrawHUD(); }
 
 void WeaponLauncher::Reload(float now) {
   // Endless ammunition is topped up at each shot and never reloads: no reload sound after every
@@ -219,8 +260,16 @@ void WeaponLauncher::Reload(float now) {
 
 void WeaponLauncher::FixedUpdate() {
   if (!OnActive) return;
-  const rg::Vec3 start = transform().position();
-  const rg::Vec3 direction = transform().forward();
+  rg::Vec3 start = transform().position();
+  rg::Vec3 direction = transform().forward();
+  // Aimed through the screen: from the view through the pointer, where the player points.
+  if (OnScreenAiming)
+    if (const rg::Camera* camera = rg::Camera::Main(engine())) {
+      const auto* ui = engine().FindSystem<rg::UISystem>();
+      const rg::Vec2 screen = ui ? ui->screenSize() : rg::UISystem::kDefaultScreenSize;
+      const rg::Vec3 pointer = rg::Input::mousePosition();
+      camera->ScreenPointToRay({pointer.x, pointer.y}, screen, start, direction);
+    }
   const float range = static_cast<float>(MaxAimRange);
   rg::RaycastHit hit;
   if (!rg::Physics::Raycast(start, direction, hit, range)) {

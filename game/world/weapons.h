@@ -14,7 +14,9 @@
 namespace rg {
 class AudioClip;
 class AudioSource;
+class Image;
 class Sprite;
+class Text;
 }  // namespace rg
 
 // What launchers and projectiles share: who fired, what to home in on, which tags count.
@@ -66,6 +68,10 @@ class WeaponLauncher : public WeaponBase {
   std::shared_ptr<rg::AudioClip> SoundReloading, SoundReloaded;
   int DamageToMyPlayer = 0;
   bool PlayerKoMaro = false;
+  // Where the lock-on display is drawn: a mark over the candidate or the locked target, with
+  // its distance ("42m.") beside it. Without them the launcher draws nothing.
+  rg::Ref<rg::Image> LockMark;
+  rg::Ref<rg::Text> LockDistance;
 
   // ---- working state
   float timetolockcount = 0.0f;
@@ -79,6 +85,7 @@ class WeaponLauncher : public WeaponBase {
   rg::Vec3 AimPoint{0.0f};
   rg::Ref<rg::GameObject> AimObject;
   int currentOuter = 0;
+  rg::Ref<rg::GameObject> candidate;  // being waited on before it is locked
 
   // One shot, if the interval and the ammunition allow it.
   void Shoot();
@@ -86,10 +93,12 @@ class WeaponLauncher : public WeaponBase {
  protected:
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void FixedUpdate() override;
 
  private:
   void LockOn(float now);
+  void DrawHUD();
   void Reload(float now);
   void Play(const std::shared_ptr<rg::AudioClip>& sound);
 };

@@ -12,6 +12,7 @@
 //       /Label
 #include "platform/ads/ad_services.h"
 #include "platform/core/transform.h"
+#include "platform/ui/shortcut.h"
 #include "platform/ui/ui.h"
 
 #include <charconv>
@@ -130,6 +131,8 @@ class OverlayPresenter final : public AdPresenter {
     Button* button = control->AddComponent<Button>();
     button->targetGraphic = controlImage;
     button->onClick.AddListener([&services = services_] { services.PressControl(); });
+    // The game's back action (a pad's B) skips or closes, as a phone's back key would.
+    control->AddComponent<Shortcut>()->action = "Back";
     controlLabel_ = AddText(engine, "Label", control->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 60.0f}, 28,
                             Colors::black);
 

@@ -15,6 +15,7 @@ AudioSource::AudioSource(const AudioSource& other)
       loop(other.loop),
       volume(other.volume),
       playOnAwake(other.playOnAwake),
+      channel(other.channel),
       spatialBlend(other.spatialBlend),
       minDistance(other.minDistance),
       maxDistance(other.maxDistance) {}

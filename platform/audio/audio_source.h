@@ -12,9 +12,13 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace rg {
+
+// Which of the player's volumes a source follows.
+enum class AudioChannel : uint8_t { Effects, Music };
 
 class AudioSource final : public Component {
   RG_COMPONENT(AudioSource, Component)
@@ -27,6 +31,7 @@ class AudioSource final : public Component {
   bool loop = false;
   float volume = 1.0f;  // 0 to 1
   bool playOnAwake = true;
+  AudioChannel channel = AudioChannel::Effects;
   float spatialBlend = 0.0f;  // 0: everywhere alike; 1: from its place in the world
   float minDistance = 2.0f;
   float maxDistance = 120.0f;

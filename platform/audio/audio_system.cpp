@@ -41,8 +41,9 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->SetPaused(paused_);
 }
 
-static float VoiceVolume(const AudioSource& source, float scale, float gain) {
-  return Clamp01(source.volume * scale) * gain;
+float AudioSystem::VoiceVolume(const AudioSource& source, float scale, float gain) const {
+  const float channel = source.channel == AudioChannel::Music ? musicVolume : effectsVolume;
+  return Clamp01(source.volume * scale) * gain * Clamp01(channel) * Clamp01(masterVolume);
 }
 
 namespace {

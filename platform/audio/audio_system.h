@@ -91,6 +91,11 @@ class AudioSystem final : public EngineSystem {
   SilentAudioBackend* silentBackend() { return dynamic_cast<SilentAudioBackend*>(backend_.get()); }
 
   int maxVoices = 32;
+  // The player's volumes, 0 to 1: every voice is heard at its own volume times its channel's
+  // (music or effects) times the master volume; a change is heard at the end of the frame.
+  float masterVolume = 1.0f;
+  float musicVolume = 1.0f;
+  float effectsVolume = 1.0f;
   int voiceCount() const { return static_cast<int>(voices_.size()); }
 
   // Where the sound is heard from when no camera is in the scene.
@@ -128,6 +133,7 @@ class AudioSystem final : public EngineSystem {
     int startFrame = 0;
   };
   bool MakeRoom(int priority);
+  float VoiceVolume(const AudioSource& source, float scale, float gain) const;
   void SyncPause();
   void FollowCamera();
 

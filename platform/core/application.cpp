@@ -27,4 +27,41 @@ void Quit() {
   if (Engine::HasCurrent()) Engine::Current().Quit();
 }
 
+namespace {
+bool g_focused = true;
+}  // namespace
+bool isFocused() { return g_focused; }
+void SetFocused(bool focused) { g_focused = focused; }
+
 }  // namespace rg::Application
+
+namespace rg::Screen {
+namespace {
+bool g_fullScreen = false;
+int g_width = 1280, g_height = 720;
+int g_requests = 0;
+}  // namespace
+
+bool fullScreen() { return g_fullScreen; }
+void SetFullScreen(bool fullScreen) {
+  g_fullScreen = fullScreen;
+  ++g_requests;
+}
+int width() { return g_width; }
+int height() { return g_height; }
+void SetResolution(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  g_width = width;
+  g_height = height;
+  ++g_requests;
+}
+int requests() { return g_requests; }
+void Report(bool fullScreen, int width, int height) {
+  g_fullScreen = fullScreen;
+  if (width > 0 && height > 0 && !fullScreen) {
+    g_width = width;
+    g_height = height;
+  }
+}
+
+}  // namespace rg::Screen

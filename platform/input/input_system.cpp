@@ -1,8 +1,10 @@
 #include "platform/input/input_system.h"
 
+#include "platform/ui/shortcut.h"
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rg {
 
@@ -42,6 +44,12 @@ InputEvent InputEvent::TouchMove(int finger, Vec2 position) { return TouchEvent(
 InputEvent InputEvent::TouchUp(int finger, Vec2 position) { return TouchEvent(Type::TouchUp, finger, position); }
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+  bindings_.Define("MoveForward", "Move forward", KeyCode::W);
+  bindings_.Define("MoveBack", "Move back", KeyCode::S);
+  bindings_.Define("MoveLeft", "Move left", KeyCode::A);
+  bindings_.Define("MoveRight", "Move right", KeyCode::D);
+  bindings_.Define("Jump", "Jump", KeyCode::Space, {KeyCode::GamepadA});
+  bindings_.Define("Fire", "Fire", KeyCode::F, {KeyCode::GamepadX, KeyCode::GamepadRightTrigger});
   pending_.reserve(64);
   batch_.reserve(64);
   carry_.reserve(16);
@@ -106,12 +114,108 @@ void InputSystem::BeginFrame() {
   }
   batch_.clear();
   if (UISystem* ui = Interface()) ui->FlushDrags();
+  if (pendingLook_ != Vec2(0.0f)) {
+    const float scale = kMouseLookPerPixel * lookSensitivity;
+    virtual_.AddAxisDelta("Mouse X", pendingLook_.x * scale);
+    virtual_.AddAxisDelta("Mouse Y", -pendingLook_.y * scale * (invertLook ? -1.0f : 1.0f));
+    pendingLook_ = Vec2(0.0f);
+  }
 
   const bool mouseFire = mouseButtons_[0].held && !mousePressTaken_;
   virtual_.ApplyDesktopBindings(*this, mouseFire);
+  DriveInterfaceKeys();
+}
+
+// The moving axes (the keys, a gamepad's left stick) step the focus once as they are pushed
+// past half way, then again every so often while held; the D-pad steps it once a press.
+Vec2 InputSystem::FocusMove() {
+  Vec2 pushed(0.0f);
+  const float x = virtual_.GetAxis("Horizontal"), y = virtual_.GetAxis("Vertical");
+  if (std::abs(x) >= 0.5f || std::abs(y) >= 0.5f)
+    pushed = std::abs(x) >= std::abs(y) ? Vec2(x > 0.0f ? 1.0f : -1.0f, 0.0f) : Vec2(0.0f, y > 0.0f ? 1.0f : -1.0f);
+  const double now = engine_.time().unscaledTime;
+  Vec2 move(0.0f);
+  if (pushed != stickDirection_) {
+    stickDirection_ = pushed;
+    move = pushed;
+    stickRepeatAt_ = now + 0.45;
+  } else if (pushed != Vec2(0.0f) && now >= stickRepeatAt_) {
+    move = pushed;
+    stickRepeatAt_ = now + 0.15;
+  }
+  if (GetKeyDown(KeyCode::GamepadDpadUp)) move = {0.0f, 1.0f};
+  if (GetKeyDown(KeyCode::GamepadDpadDown)) move = {0.0f, -1.0f};
+  if (GetKeyDown(KeyCode::GamepadDpadLeft)) move = {-1.0f, 0.0f};
+  if (GetKeyDown(KeyCode::GamepadDpadRight)) move = {1.0f, 0.0f};
+  return move;
+}
+
+void InputSystem::ListenForKey() {
+  listening_ = true;
+  heard_ = KeyCode::None;
+}
+
+KeyCode InputSystem::TakeHeardKey() {
+  const KeyCode key = heard_;
+  if (key != KeyCode::None) listening_ = false;
+  heard_ = KeyCode::None;
+  return key;
+}
+
+// A shortcut whose keys also move or press the focus: while one is on screen (a running level's
+// D-pad actions) those keys belong to it. A screen's Back or Pause leaves the focus alone.
+bool InputSystem::Steers(const Shortcut& shortcut) const {
+  const BoundAction* action = bindings_.Find(shortcut.action);
+  if (!action) return false;
+  for (KeyCode key : {action->key, action->pads[0], action->pads[1]}) {
+    if (key == KeyCode::Return || key == KeyCode::GamepadA || (key >= KeyCode::GamepadDpadUp && key <= KeyCode::GamepadDpadRight) ||
+        (key >= KeyCode::UpArrow && key <= KeyCode::RightArrow))
+      return true;
+    for (const char* move : {"MoveForward", "MoveBack", "MoveLeft", "MoveRight"})
+      if (const BoundAction* moving = bindings_.Find(move); moving && moving->key == key && key != KeyCode::None) return true;
+  }
+  return false;
+}
+
+void InputSystem::DriveInterfaceKeys() {
+  const bool pressed = pressedThisFrame_;
+  pressedThisFrame_ = false;
+  if (listening_) return;  // the key is for the listener, not for a control
+  UISystem* ui = Interface();
+  if (!ui) return;
+  const Vec2 stick = stickDirection_;
+  const bool axesMoving = std::abs(virtual_.GetAxis("Horizontal")) >= 0.5f || std::abs(virtual_.GetAxis("Vertical")) >= 0.5f;
+  if (!pressed && !axesMoving && stick == Vec2(0.0f)) return;  // nothing that could press or move anything
+
+  ui->Layout();
+  bool submitted = false;
+  if (engine_.time().timeScale == 0.0f || !ui->AnyShortcutOnScreen([&](const Shortcut& s) { return Steers(s); })) {
+    if (const Vec2 move = FocusMove(); move != Vec2(0.0f)) ui->MoveFocus(move);
+    if ((GetKeyDown(KeyCode::GamepadA) || GetKeyDown(KeyCode::Return)) && ui->focused()) submitted = ui->SubmitFocus();
+  } else {
+    stickDirection_ = Vec2(0.0f);
+  }
+  if (!pressed || submitted) return;
+
+  // Each action that went down presses one control: the first of its shortcuts that can take
+  // the press, so that a control shown by that press (Resume, after Pause) waits for the next.
+  pressedActions_.clear();
+  for (const BoundAction& action : bindings_.actions())
+    if (bindings_.Down(*this, action)) pressedActions_.push_back(&action);
+  if (pressedActions_.empty()) return;
+  const std::vector<Ref<Shortcut>> shortcuts = ui->shortcuts();  // a press may change the list
+  for (const BoundAction* action : pressedActions_)
+    for (const Ref<Shortcut>& ref : shortcuts) {
+      Shortcut* shortcut = ref.Get();
+      if (shortcut && shortcut->action == action->name && ui->Press(shortcut->gameObject())) break;
+    }
 }
 
 void InputSystem::BeforeSceneUnload() {
+  cursorLocked_ = false;
+  listening_ = false;
+  heard_ = KeyCode::None;
+  pendingLook_ = Vec2(0.0f);
   for (Button& key : keys_)
     if (key.held) key.fromLastScene = true;
 }
@@ -191,10 +295,12 @@ void InputSystem::Apply(const InputEvent& event) {
   switch (event.type) {
     case T::KeyDown:
     case T::KeyUp:
+      if (event.type == T::KeyDown) lastDevice_ = IsGamepadButton(event.key) ? InputDevice::Gamepad : InputDevice::KeyboardMouse;
       ApplyKey(event.key, event.type == T::KeyDown);
       break;
     case T::MouseDown:
     case T::MouseUp:
+      if (event.type == T::MouseDown) lastDevice_ = InputDevice::KeyboardMouse;
       ApplyMouse(event.id, event.type == T::MouseDown);
       break;
     case T::PointerMove:
@@ -207,6 +313,7 @@ void InputSystem::Apply(const InputEvent& event) {
       if (UISystem* ui = Interface()) ui->Scroll(mouse_, Vec2(0.0f, event.scroll));
       break;
     default:
+      if (event.type == T::TouchDown) lastDevice_ = InputDevice::Touch;
       ApplyTouch(event);
       break;
   }
@@ -224,6 +331,8 @@ void InputSystem::ApplyKey(KeyCode key, bool down) {
     return;
   }
   (down ? state.downFrame : state.upFrame) = frame_;
+  pressedThisFrame_ = pressedThisFrame_ || down;
+  if (down && listening_ && heard_ == KeyCode::None) heard_ = key;
 }
 
 void InputSystem::ApplyMouse(int button, bool down) {
@@ -232,10 +341,11 @@ void InputSystem::ApplyMouse(int button, bool down) {
   if (state.held == down) return;
   state.held = down;
   (down ? state.downFrame : state.upFrame) = frame_;
+  pressedThisFrame_ = pressedThisFrame_ || down;
   if (button != 0) return;
   UISystem* ui = Interface();
   if (down) {
-    mousePressTaken_ = ui && ui->PointerDown(kMousePointer, mouse_);
+    mousePressTaken_ = ui && !pointerCaptured_ && ui->PointerDown(kMousePointer, mouse_);
   } else {
     mousePressTaken_ = false;
     if (ui) ui->PointerUp(kMousePointer, mouse_, false);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/core/engine.h"
+#include "platform/input/input_bindings.h"
 #include "platform/input/key_code.h"
 #include "platform/input/virtual_input_state.h"
 
@@ -25,7 +26,11 @@
 
 namespace rg {
 
+class Shortcut;
 class UISystem;
+
+// What the player last pressed with: the help screen shows that device's bindings.
+enum class InputDevice : uint8_t { KeyboardMouse, Gamepad, Touch };
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
@@ -82,6 +87,41 @@ class InputSystem final : public EngineSystem {
   // Touches in the order they began; index from 0 to touchCount() - 1.
   const Touch& GetTouch(int index) const;
 
+  // The device of the last press (a key, a mouse button, a gamepad button or a touch).
+  InputDevice lastDevice() const { return lastDevice_; }
+
+  // What the keys and buttons do; the on-screen input layer's own actions ("MoveForward",
+  // "MoveBack", "MoveLeft", "MoveRight", "Jump", "Fire") are there from the start.
+  InputBindings& bindings() { return bindings_; }
+  const InputBindings& bindings() const { return bindings_; }
+
+  // Whether the game wants the mouse pointer captured (hidden, moving only the view): while a
+  // robot aims. The window captures it only while it also has the focus and the game runs.
+  bool cursorLocked() const { return cursorLocked_; }
+  void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
+  // The window's report that it holds the pointer now: the hidden pointer presses nothing on
+  // screen, so the left button fires wherever the pointer was left.
+  bool pointerCaptured() const { return pointerCaptured_; }
+  void SetPointerCaptured(bool captured) { pointerCaptured_ = captured; }
+
+  // How far the mouse and a gamepad's right stick turn the view ("Mouse X", "Mouse Y"), and
+  // whether looking up and down is the other way round; the devices that feed the look axes
+  // apply them.
+  float lookSensitivity = 1.0f;
+  bool invertLook = false;
+  // The captured mouse's movement in pixels (y down), turned into this coming frame's look
+  // axes with the sensitivity and direction above.
+  void AddMouseLook(Vec2 pixels) { pendingLook_ += pixels; }
+  static constexpr float kMouseLookPerPixel = 0.05f;
+
+  // "Press a key" for a rebinding: while listening, keys press no shortcut and move no focus,
+  // and the first key or gamepad button that goes down is kept for the listener to take.
+  void ListenForKey();
+  void StopListening() { listening_ = false; }
+  bool listening() const { return listening_; }
+  // The key heard since ListenForKey, once; None while none was. Listening ends with it.
+  KeyCode TakeHeardKey();
+
   VirtualInputState& virtualInput() { return virtual_; }
   const VirtualInputState& virtualInput() const { return virtual_; }
 
@@ -89,6 +129,8 @@ class InputSystem final : public EngineSystem {
   const std::vector<InputEvent>& appliedEvents() const { return applied_; }
 
   void BeginFrame() override;
+  // Keys held now belong to the old scene; a captured pointer is let go until the new scene
+  // asks for it again.
   void BeforeSceneUnload() override;
 
  private:
@@ -105,6 +147,11 @@ class InputSystem final : public EngineSystem {
   };
 
   void RollOver();
+  // After the frame's events: the interface's shortcuts, and the focus while the game stands
+  // still (time scale 0) or no control with a shortcut is on screen.
+  void DriveInterfaceKeys();
+  Vec2 FocusMove();
+  bool Steers(const Shortcut& shortcut) const;
   void Apply(const InputEvent& event);
   bool MustCarry(const InputEvent& event) const;
   void ApplyKey(KeyCode key, bool down);
@@ -129,6 +176,17 @@ class InputSystem final : public EngineSystem {
   std::vector<InputEvent> carry_;
   std::vector<InputEvent> applied_;
   VirtualInputState virtual_;
+  InputBindings bindings_;
+  bool cursorLocked_ = false;
+  bool pointerCaptured_ = false;
+  Vec2 pendingLook_{0.0f};
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+  bool listening_ = false;
+  KeyCode heard_ = KeyCode::None;
+  bool pressedThisFrame_ = false;  // a key or mouse button went down
+  Vec2 stickDirection_{0.0f};      // the moving axes' direction held for the focus, if any
+  double stickRepeatAt_ = 0.0;
+  std::vector<const BoundAction*> pressedActions_;
 };
 
 }  // namespace rg

@@ -1,5 +1,5 @@
-// Keys of the keyboard by name, as the window reports them and as scripts name them
-// ("Escape", "C", "Space", "Return", "LeftShift", "UpArrow", "7").
+// Keys of the keyboard and a gamepad's buttons by name, as the window reports them and as
+// scripts name them ("Escape", "C", "Space", "Return", "LeftShift", "UpArrow", "7", "GamepadA").
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,17 @@ enum class KeyCode : uint8_t {
   UpArrow, DownArrow, LeftArrow, RightArrow,
   LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  // A gamepad's buttons, read like keys (the triggers are buttons once pulled past half way), so
+  // that bindings, scripts and recordings name them the same way.
+  GamepadA, GamepadB, GamepadX, GamepadY, GamepadLeftShoulder, GamepadRightShoulder,
+  GamepadLeftTrigger, GamepadRightTrigger, GamepadBack, GamepadStart, GamepadLeftStick, GamepadRightStick,
+  GamepadDpadUp, GamepadDpadDown, GamepadDpadLeft, GamepadDpadRight,
   Count
 };
 
 inline constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
+
+constexpr bool IsGamepadButton(KeyCode key) { return key >= KeyCode::GamepadA && key < KeyCode::Count; }
 
 // The key's name: letters as "A", digits as "0".."9", the others as listed in the enum.
 std::string_view KeyName(KeyCode key);

@@ -115,15 +115,18 @@ void VirtualInputState::BeginFrame(int frame) {
 }
 
 void VirtualInputState::ApplyDesktopBindings(const InputSystem& input, bool mouseFire) {
-  auto key = [&](KeyCode k) { return input.GetKey(k) ? 1.0f : 0.0f; };
-  auto either = [&](KeyCode a, KeyCode b) { return std::max(key(a), key(b)); };
-  AxisNamed("Horizontal").keyboard = either(KeyCode::D, KeyCode::RightArrow) - either(KeyCode::A, KeyCode::LeftArrow);
-  AxisNamed("Vertical").keyboard = either(KeyCode::W, KeyCode::UpArrow) - either(KeyCode::S, KeyCode::DownArrow);
+  // The arrows always move as well, whatever the move keys were bound to.
+  const InputBindings& bindings = input.bindings();
+  auto held = [&](std::string_view action, KeyCode arrow) {
+    return bindings.Held(input, action) || input.GetKey(arrow) ? 1.0f : 0.0f;
+  };
+  AxisNamed("Horizontal").keyboard = held("MoveRight", KeyCode::RightArrow) - held("MoveLeft", KeyCode::LeftArrow);
+  AxisNamed("Vertical").keyboard = held("MoveForward", KeyCode::UpArrow) - held("MoveBack", KeyCode::DownArrow);
   Button& jump = ButtonNamed("Jump");
-  jump.keyHeld = input.GetKey(KeyCode::Space);
+  jump.keyHeld = bindings.Held(input, "Jump");
   Refresh(jump);
   Button& fire = ButtonNamed("FireBullets");
-  fire.keyHeld = input.GetKey(KeyCode::F) || mouseFire;
+  fire.keyHeld = bindings.Held(input, "Fire") || mouseFire;
   Refresh(fire);
 }
 

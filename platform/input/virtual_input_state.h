@@ -36,8 +36,10 @@ class VirtualInputState {
 
   // ---- stepping, by the InputSystem
   void BeginFrame(int frame);
-  // Keyboard and mouse of the desktop, after the frame's raw events: WASD and the arrows move,
-  // Space jumps, F or a left press that no interface element took fires.
+  // Keyboard, gamepad buttons and mouse of the desktop, after the frame's raw events, through
+  // the input's bindings: the move keys (WASD unless rebound) and the arrows move, "Jump"
+  // (Space, the pad's A) jumps, "Fire" (F, the pad's X or right trigger) or a left press that no
+  // interface element took fires.
   void ApplyDesktopBindings(const InputSystem& input, bool mouseFire);
 
  private:

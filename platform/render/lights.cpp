@@ -23,19 +23,45 @@ Vec3 LineRenderer::GetPosition(int index) const {
   return index >= 0 && index < positionCount() ? positions_[static_cast<size_t>(index)] : Vec3(0.0f);
 }
 
+void LineRenderer::Visible(const Engine& engine, std::vector<LineRenderer*>& out) {
+  out.clear();
+  thread_local std::vector<LineRenderer*> own;  // one object's, kept between calls
+  engine.ForEachObject([&out](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    go.GetComponents(own);
+    for (LineRenderer* r : own)
+      if (r->enabled() && r->positionCount() > 1) out.push_back(r);
+  });
+}
+
 std::vector<LineRenderer*> LineRenderer::Visible(const Engine& engine) {
   std::vector<LineRenderer*> out;
-  for (LineRenderer* r : engine.FindObjectsOfType<LineRenderer>())
-    if (r->enabled() && r->positionCount() > 1) out.push_back(r);
+  Visible(engine, out);
   return out;
+}
+
+void Light::Visible(const Engine& engine, size_t limit, std::vector<Light*>& out) {
+  out.clear();
+  if (limit == 0) return;
+  thread_local std::vector<Light*> own;  // one object's, kept between calls
+  engine.ForEachObject([&out, limit](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    go.GetComponents(own);
+    for (Light* l : own) {
+      if (!l->enabled() || l->intensity <= 0.0f || l->range <= 0.0f) continue;
+      // After the lights at least as strong, so that equals keep the order they were found in.
+      const auto at = std::upper_bound(out.begin(), out.end(), l->intensity,
+                                       [](float intensity, const Light* other) { return intensity > other->intensity; });
+      if (static_cast<size_t>(at - out.begin()) >= limit) continue;
+      out.insert(at, l);
+      if (out.size() > limit) out.pop_back();
+    }
+  });
 }
 
 std::vector<Light*> Light::Visible(const Engine& engine, size_t limit) {
   std::vector<Light*> out;
-  for (Light* l : engine.FindObjectsOfType<Light>())
-    if (l->enabled() && l->intensity > 0.0f && l->range > 0.0f) out.push_back(l);
-  std::stable_sort(out.begin(), out.end(), [](const Light* a, const Light* b) { return a->intensity > b->intensity; });
-  if (out.size() > limit) out.resize(limit);
+  Visible(engine, limit, out);
   return out;
 }
 

@@ -30,6 +30,8 @@ class LineRenderer final : public Component {
   const std::vector<Vec3>& positions() const { return positions_; }
 
   static std::vector<LineRenderer*> Visible(const Engine& engine);
+  // The same into a list the caller keeps: a frame's drawing allocates nothing once warm.
+  static void Visible(const Engine& engine, std::vector<LineRenderer*>& out);
 
  private:
   std::vector<Vec3> positions_{Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f)};
@@ -45,6 +47,8 @@ class Light final : public Component {
 
   // The strongest lights that are on, at most `limit`.
   static std::vector<Light*> Visible(const Engine& engine, size_t limit);
+  // The same into a list the caller keeps, strongest first (the first found among equals).
+  static void Visible(const Engine& engine, size_t limit, std::vector<Light*>& out);
 };
 
 // Named float properties of a look, as content sets and animates them ("_Rotation" of the sky).

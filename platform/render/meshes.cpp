@@ -7,8 +7,13 @@ namespace rg {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 24;  // around a cylinder, a tube, a sphere
-constexpr int kSphereRings = 16;    // pole to pole; even, so that a capsule splits at a ring
+// Round shapes' resolution: segments around a cylinder, a tube or a sphere, and a sphere's rings
+// pole to pole (even, so that a capsule splits at a ring). The coarse meshes stand in where the
+// detail cannot be seen: far off, and in the sun's shadow map.
+struct Roundness {
+  int segments, rings;
+};
+constexpr Roundness kFine{24, 16}, kCoarse{12, 8};
 constexpr float kDetailSteps = 64.0f;
 
 struct Builder {
@@ -40,8 +45,8 @@ Vec3 Axis(int axis, float value) {
   return v;
 }
 
-Vec3 Around(int segment) {
-  const float phi = static_cast<float>(segment) / static_cast<float>(kRoundSegments) * 2.0f * kPi;
+Vec3 Around(int segment, int segments) {
+  const float phi = static_cast<float>(segment) / static_cast<float>(segments) * 2.0f * kPi;
   return {std::cos(phi), 0.0f, std::sin(phi)};
 }
 
@@ -122,88 +127,88 @@ MeshData Wedge(float taper) {
 }
 
 // A disc of `radius` at height y, facing along `normal` (up or down).
-void Cap(Builder& b, float y, float radius, const Vec3& normal) {
+void Cap(Builder& b, float y, float radius, const Vec3& normal, int segments) {
   const uint32_t centre = b.Add({0.0f, y, 0.0f}, normal);
-  const uint32_t first = b.Add(Around(0) * radius + Vec3(0.0f, y, 0.0f), normal);
-  for (int s = 1; s <= kRoundSegments; ++s) {
-    b.Add(Around(s) * radius + Vec3(0.0f, y, 0.0f), normal);
+  const uint32_t first = b.Add(Around(0, segments) * radius + Vec3(0.0f, y, 0.0f), normal);
+  for (int s = 1; s <= segments; ++s) {
+    b.Add(Around(s, segments) * radius + Vec3(0.0f, y, 0.0f), normal);
     b.Triangle(centre, first + static_cast<uint32_t>(s - 1), first + static_cast<uint32_t>(s));
   }
 }
 
 // A round wall between radius `bottom` at y -0.5 and `top` at y 0.5, smooth around; `outward`
 // -1 for a wall seen from inside (a tube's bore).
-void Wall(Builder& b, float bottom, float top, float outward) {
+void Wall(Builder& b, float bottom, float top, float outward, int segments) {
   const float rise = bottom - top;  // per unit of height, what tilts the normal upward
   const uint32_t first = static_cast<uint32_t>(b.mesh.vertices.size());
-  for (int s = 0; s <= kRoundSegments; ++s) {
-    const Vec3 around = Around(s);
+  for (int s = 0; s <= segments; ++s) {
+    const Vec3 around = Around(s, segments);
     const Vec3 n = glm::normalize(Vec3(around.x, rise, around.z)) * outward;
     b.Add(around * bottom + Vec3(0.0f, -0.5f, 0.0f), n);
     b.Add(around * top + Vec3(0.0f, 0.5f, 0.0f), n);
   }
-  for (uint32_t s = 0; s < kRoundSegments; ++s) {
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     const uint32_t i = first + s * 2;
     b.Quad(i, i + 2, i + 3, i + 1);
   }
 }
 
-MeshData TaperedCylinder(float taper) {
+MeshData TaperedCylinder(float taper, int segments) {
   Builder b;
-  Wall(b, 0.5f, 0.5f * taper, 1.0f);
-  Cap(b, -0.5f, 0.5f, Vectors::down);
-  if (taper > 0.0f) Cap(b, 0.5f, 0.5f * taper, Vectors::up);
+  Wall(b, 0.5f, 0.5f * taper, 1.0f, segments);
+  Cap(b, -0.5f, 0.5f, Vectors::down, segments);
+  if (taper > 0.0f) Cap(b, 0.5f, 0.5f * taper, Vectors::up, segments);
   return std::move(b.mesh);
 }
 
 // A flat ring at height y between two radii.
-void Ring(Builder& b, float y, float inner, float outer, const Vec3& normal) {
+void Ring(Builder& b, float y, float inner, float outer, const Vec3& normal, int segments) {
   const uint32_t first = static_cast<uint32_t>(b.mesh.vertices.size());
-  for (int s = 0; s <= kRoundSegments; ++s) {
-    b.Add(Around(s) * inner + Vec3(0.0f, y, 0.0f), normal);
-    b.Add(Around(s) * outer + Vec3(0.0f, y, 0.0f), normal);
+  for (int s = 0; s <= segments; ++s) {
+    b.Add(Around(s, segments) * inner + Vec3(0.0f, y, 0.0f), normal);
+    b.Add(Around(s, segments) * outer + Vec3(0.0f, y, 0.0f), normal);
   }
-  for (uint32_t s = 0; s < kRoundSegments; ++s) {
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     const uint32_t i = first + s * 2;
     b.Quad(i, i + 1, i + 3, i + 2);
   }
 }
 
-MeshData Tube(float thickness) {
+MeshData Tube(float thickness, int segments) {
   Builder b;
   const float inner = 0.5f * (1.0f - thickness);
-  Wall(b, 0.5f, 0.5f, 1.0f);
-  if (inner > 0.0f) Wall(b, inner, inner, -1.0f);
-  Ring(b, 0.5f, inner, 0.5f, Vectors::up);
-  Ring(b, -0.5f, inner, 0.5f, Vectors::down);
+  Wall(b, 0.5f, 0.5f, 1.0f, segments);
+  if (inner > 0.0f) Wall(b, inner, inner, -1.0f, segments);
+  Ring(b, 0.5f, inner, 0.5f, Vectors::up, segments);
+  Ring(b, -0.5f, inner, 0.5f, Vectors::down, segments);
   return std::move(b.mesh);
 }
 
 // A sphere of diameter 1, smooth. Split, it is a capsule: the upper half moves up and the lower
 // half down by half the stretch, joined by a straight band at the equator.
-MeshData Sphere(bool split) {
+MeshData Sphere(bool split, Roundness round) {
   Builder b;
   std::vector<std::pair<float, float>> rows;  // (polar angle, vertical offset)
-  for (int r = 0; r <= kSphereRings; ++r) {
-    const float theta = static_cast<float>(r) / static_cast<float>(kSphereRings) * kPi;
+  for (int r = 0; r <= round.rings; ++r) {
+    const float theta = static_cast<float>(r) / static_cast<float>(round.rings) * kPi;
     if (!split) {
       rows.emplace_back(theta, 0.0f);
-    } else if (r * 2 == kSphereRings) {
+    } else if (r * 2 == round.rings) {
       rows.emplace_back(theta, 0.5f);
       rows.emplace_back(theta, -0.5f);
     } else {
-      rows.emplace_back(theta, r * 2 < kSphereRings ? 0.5f : -0.5f);
+      rows.emplace_back(theta, r * 2 < round.rings ? 0.5f : -0.5f);
     }
   }
-  const uint32_t columns = kRoundSegments + 1;
+  const uint32_t columns = round.segments + 1;
   for (const auto& [theta, lift] : rows)
-    for (int s = 0; s <= kRoundSegments; ++s) {
-      const Vec3 around = Around(s);
+    for (int s = 0; s <= round.segments; ++s) {
+      const Vec3 around = Around(s, round.segments);
       const Vec3 n(std::sin(theta) * around.x, std::cos(theta), std::sin(theta) * around.z);
       b.Add(n * 0.5f, n, {0.0f, lift, 0.0f});
     }
   for (uint32_t r = 0; r + 1 < rows.size(); ++r)
-    for (uint32_t s = 0; s < kRoundSegments; ++s) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(round.segments); ++s) {
       const uint32_t i = r * columns + s;
       b.Quad(i, i + 1, i + columns + 1, i + columns);
     }
@@ -260,16 +265,22 @@ ShapeGeometry GeometryOf(const ShapeRenderer& r) {
   return g;
 }
 
+bool IsRound(Shape shape) {
+  return shape == Shape::Sphere || shape == Shape::Capsule || shape == Shape::Cylinder ||
+         shape == Shape::TaperedCylinder || shape == Shape::Tube;
+}
+
 MeshData BuildMesh(MeshKey key) {
+  const Roundness round = key.coarse && IsRound(key.shape) ? kCoarse : kFine;
   switch (key.shape) {
     case Shape::Box: return Box();
     case Shape::BevelBox: return BevelBox();
     case Shape::Wedge: return Wedge(FromDetail(key.detail));
-    case Shape::Cylinder: return TaperedCylinder(1.0f);
-    case Shape::TaperedCylinder: return TaperedCylinder(FromDetail(key.detail));
-    case Shape::Tube: return Tube(FromDetail(key.detail));
-    case Shape::Sphere: return Sphere(false);
-    case Shape::Capsule: return Sphere(true);
+    case Shape::Cylinder: return TaperedCylinder(1.0f, round.segments);
+    case Shape::TaperedCylinder: return TaperedCylinder(FromDetail(key.detail), round.segments);
+    case Shape::Tube: return Tube(FromDetail(key.detail), round.segments);
+    case Shape::Sphere: return Sphere(false, round);
+    case Shape::Capsule: return Sphere(true, round);
     case Shape::Plane: return Plane();
   }
   return Box();

@@ -34,12 +34,21 @@ struct MeshData {
 
 // Which mesh a renderer uses: its kind, and for the kinds whose outline depends on it, the taper
 // or wall thickness, rounded to a 64th so that renderers that look alike share one mesh.
+// A round shape may also be coarse: half the segments and rings, for where its detail is too
+// small to see (far away, in a shadow); the other shapes have one mesh only.
 struct MeshKey {
   Shape shape = Shape::Box;  // never Capsule's parts apart: a capsule is one mesh
   uint8_t detail = 0;        // taper or thickness in 64ths
+  bool coarse = false;
   friend bool operator==(const MeshKey&, const MeshKey&) = default;
-  uint32_t Packed() const { return static_cast<uint32_t>(shape) << 8 | detail; }
+  // Bits 0 to 7 the detail, 8 to 11 the shape, 12 coarse.
+  static constexpr uint32_t kCoarseBit = 1u << 12;
+  uint32_t Packed() const { return (coarse ? kCoarseBit : 0u) | static_cast<uint32_t>(shape) << 8 | detail; }
+  static MeshKey Unpacked(uint32_t packed) {
+    return {static_cast<Shape>(packed >> 8 & 0xf), static_cast<uint8_t>(packed & 0xff), (packed >> 12 & 1) != 0};
+  }
 };
+bool IsRound(Shape shape);
 
 // One renderer's placement of its mesh.
 struct ShapeGeometry {

@@ -44,10 +44,21 @@ float ShapeRenderer::FlashAt(double now) const {
   return 1.0f - static_cast<float>(since / kFlashSeconds);
 }
 
+void ShapeRenderer::Visible(const Engine& engine, std::vector<ShapeRenderer*>& out) {
+  out.clear();
+  // One object's renderers at a time, in a list kept between calls.
+  thread_local std::vector<ShapeRenderer*> own;
+  engine.ForEachObject([&out](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    go.GetComponents(own);
+    for (ShapeRenderer* r : own)
+      if (r->enabled()) out.push_back(r);
+  });
+}
+
 std::vector<ShapeRenderer*> ShapeRenderer::Visible(const Engine& engine) {
   std::vector<ShapeRenderer*> out;
-  for (ShapeRenderer* r : engine.FindObjectsOfType<ShapeRenderer>())
-    if (r->enabled()) out.push_back(r);
+  Visible(engine, out);
   return out;
 }
 

@@ -44,6 +44,8 @@ class ShapeRenderer final : public Component {
   float taper = 0.5f;      // Wedge, TaperedCylinder
   float thickness = 0.25f; // Tube
   Surface surface = Surface::Plain;
+  // Off for what nothing stands under (the ground), which would only fill the sun's shadow map.
+  bool castShadows = true;
 
   // A machine that takes a hit glows briefly: every shape renderer of `object` and its
   // children brightens for kFlashSeconds of game time from now.
@@ -58,6 +60,8 @@ class ShapeRenderer final : public Component {
 
   // Every active, enabled renderer, in hierarchy order.
   static std::vector<ShapeRenderer*> Visible(const Engine& engine);
+  // The same into a list the caller keeps: a frame's drawing allocates nothing once warm.
+  static void Visible(const Engine& engine, std::vector<ShapeRenderer*>& out);
 
  private:
   double flashStart_ = -1e9;

@@ -26,6 +26,10 @@ class Selectable : public Component {
   // takes no input; when unset, whatever graphic the object has.
   Ref<Graphic> targetGraphic;
   Vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+  // Where a gamepad's or keyboard's first move lands on this screen, when it can be pressed:
+  // the control a player most likely wants (the map's next level), not whatever lies nearest
+  // the middle.
+  bool startsFocus = false;
 
  protected:
   bool TakesInput() const { return IsActiveAndEnabled() && IsInteractable(); }

@@ -4,8 +4,10 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/shortcut.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rg {
 namespace {
@@ -65,6 +67,102 @@ void UISystem::AddCanvas(Canvas& canvas) {
 
 void UISystem::RemoveCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& ref) { return !ref || ref == &canvas; });
+}
+
+void UISystem::AddShortcut(Shortcut& shortcut) {
+  if (std::find(shortcuts_.begin(), shortcuts_.end(), &shortcut) == shortcuts_.end()) shortcuts_.emplace_back(&shortcut);
+}
+
+void UISystem::RemoveShortcut(Shortcut& shortcut) {
+  std::erase_if(shortcuts_, [&](const Ref<Shortcut>& ref) { return !ref || ref == &shortcut; });
+}
+
+// ---------------------------------------------------------------- presses without the pointer
+
+bool UISystem::CanPress(const Selectable& control) {
+  if (!control.IsActiveAndEnabled() || !control.IsInteractable()) return false;
+  const std::optional<Vec2> centre = LaidOutCenter(control.gameObject());
+  if (!centre) return false;
+  const DrawItem* hit = TopmostAt(*centre);
+  if (!hit) return false;
+  // A press on a control's label is a press on the control.
+  for (const Transform* t = &hit->graphic->transform(); t; t = t->parent())
+    if (t == &control.transform()) return true;
+  return false;
+}
+
+bool UISystem::Press(GameObject& control) {
+  const Selectable* selectable = control.GetComponent<Selectable>();
+  Layout();
+  if (!selectable || !CanPress(*selectable)) return false;
+  const Vec2 centre = *LaidOutCenter(control);
+  if (!PointerDown(kPressPointer, centre)) return false;
+  PointerUp(kPressPointer, centre, false);
+  return true;
+}
+
+bool UISystem::AnyShortcutOnScreen() {
+  return AnyShortcutOnScreen([](const Shortcut&) { return true; });
+}
+
+bool UISystem::AnyShortcutOnScreen(const std::function<bool(const Shortcut&)>& counts) {
+  for (const Ref<Shortcut>& ref : shortcuts_)
+    if (const Shortcut* shortcut = ref.Get(); shortcut && counts(*shortcut))
+      if (const Selectable* control = shortcut->gameObject().GetComponent<Selectable>(); control && CanPress(*control))
+        return true;
+  return false;
+}
+
+GameObject* UISystem::focused() {
+  Selectable* control = focus_.Get();
+  if (control) Layout();
+  if (control && !CanPress(*control)) focus_ = nullptr;
+  return focus_ ? &focus_->gameObject() : nullptr;
+}
+
+void UISystem::MoveFocus(Vec2 direction) {
+  focusShown_ = true;
+  Layout();
+  Selectable* current = focused() ? focus_.Get() : nullptr;
+  if (Slider* slider = dynamic_cast<Slider*>(current); slider && direction.y == 0.0f && direction.x != 0.0f) {
+    const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10.0f;
+    slider->SetValue(slider->value() + (direction.x > 0.0f ? step : -step));
+    return;
+  }
+  const Vec2 from = current ? current->GetComponent<RectTransform>()->screenCenter() : screen_ * 0.5f;
+  Selectable* best = nullptr;
+  float bestScore = 0.0f;
+  bool bestStarts = false;
+  for (Selectable* candidate : engine_.FindObjectsOfType<Selectable>()) {
+    if (candidate == current || !CanPress(*candidate)) continue;
+    const Vec2 offset = candidate->GetComponent<RectTransform>()->screenCenter() - from;
+    float score = glm::length(offset);
+    if (!current) {
+      if (bestStarts && !candidate->startsFocus) continue;
+      if (candidate->startsFocus && !bestStarts) best = nullptr;  // outranks any that does not
+      bestStarts = bestStarts || candidate->startsFocus;
+    } else {
+      // Only what lies that way; what lies off to the side counts as further away.
+      const float along = glm::dot(offset, direction);
+      if (along <= 1.0f) continue;
+      score = along + 2.0f * std::abs(direction.x * offset.y - direction.y * offset.x);
+    }
+    if (!best || score < bestScore) {
+      best = candidate;
+      bestScore = score;
+    }
+  }
+  if (best) focus_ = best;
+}
+
+const GameObject* UISystem::lastFocused() const {
+  const Selectable* control = focus_.Get();
+  return control ? &control->gameObject() : nullptr;
+}
+
+bool UISystem::SubmitFocus() {
+  GameObject* control = focused();
+  return control && Press(*control);
 }
 
 // ---------------------------------------------------------------- layout
@@ -175,6 +273,10 @@ GameObject* UISystem::Raycast(Vec2 position) {
 
 std::optional<Vec2> UISystem::ScreenCenter(const GameObject& element) {
   Layout();
+  return LaidOutCenter(element);
+}
+
+std::optional<Vec2> UISystem::LaidOutCenter(const GameObject& element) const {
   const RectTransform* rect = element.GetComponent<RectTransform>();
   if (!rect || !rect->laidOut()) return std::nullopt;
   // Only a rectangle of this layout counts: the element must lie under a canvas in use.
@@ -214,6 +316,7 @@ PointerEventData UISystem::EventFor(const Pointer& pointer, Vec2 position) const
 }
 
 bool UISystem::PointerDown(int pointerId, Vec2 position) {
+  if (pointerId != kPressPointer) focusShown_ = false;  // the player went back to the pointer
   if (Pointer* stale = FindPointer(pointerId)) PointerUp(pointerId, stale->position, true);
   Pointer* pointer = AddPointer(pointerId);
   if (!pointer) return false;

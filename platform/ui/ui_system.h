@@ -14,6 +14,7 @@
 #include "platform/ui/ui_event.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace rg {
 
 class Canvas;
 class Graphic;
+class Selectable;
+class Shortcut;
 
 // One graphic to draw, in drawing order (later items on top).
 struct DrawItem {
@@ -61,9 +64,35 @@ class UISystem final : public EngineSystem {
   // Sends the drags of pointers that moved since their last event.
   void FlushDrags();
 
-  // ---- canvases register themselves while enabled
+  // ---- presses without the pointer: shortcuts and the focus
+  // Presses `control` as a pointer would at its centre, without moving the pointer: refused
+  // (false) when the control does not take input or something else lies on top of it there.
+  bool Press(GameObject& control);
+  // The enabled shortcuts, in the order they came on.
+  const std::vector<Ref<Shortcut>>& shortcuts() const { return shortcuts_; }
+  // Whether any of them could be pressed now; reads the last layout.
+  bool AnyShortcutOnScreen();
+  // The same, counting only the shortcuts for which `counts(shortcut)` holds.
+  bool AnyShortcutOnScreen(const std::function<bool(const Shortcut&)>& counts);
+
+  // The focus, which a gamepad or the keyboard moves between the controls on screen: the first
+  // move takes the control that starts the focus (the nearest the middle of those that do) or,
+  // when none can be pressed, the control nearest the middle of the screen; later ones the
+  // nearest control in that direction. On a focused slider, left and right change its value instead.
+  void MoveFocus(Vec2 direction);
+  // Presses the focused control; false when there is none that can take the press.
+  bool SubmitFocus();
+  GameObject* focused();
+  // The focused control as it was last checked, for reports; null when there is none.
+  const GameObject* lastFocused() const;
+  // Shown (drawn highlighted) from a move until the pointer is used again.
+  bool focusShown() const { return focusShown_; }
+
+  // ---- canvases and shortcuts register themselves while enabled
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
+  void AddShortcut(Shortcut& shortcut);
+  void RemoveShortcut(Shortcut& shortcut);
 
   void BeforeSceneUnload() override;
 
@@ -89,6 +118,10 @@ class UISystem final : public EngineSystem {
                       bool visible);
   void AddDrawItem(GameObject& object, const Rect& screenRect, Vec2 scale, const Group& group);
   const DrawItem* TopmostAt(Vec2 position) const;
+  // A control a player could press now: taking input, laid out, and on top at its centre (by
+  // the last layout).
+  bool CanPress(const Selectable& control);
+  std::optional<Vec2> LaidOutCenter(const GameObject& element) const;
   Pointer* FindPointer(int id);
   Pointer* AddPointer(int id);
   void SendDrag(Pointer& pointer);
@@ -100,7 +133,13 @@ class UISystem final : public EngineSystem {
   std::vector<Canvas*> ordered_;  // scratch of one layout
   std::vector<DrawItem> drawList_;
   std::array<Pointer, 12> pointers_{};
+  std::vector<Ref<Shortcut>> shortcuts_;
+  Ref<Selectable> focus_;
+  bool focusShown_ = false;
 };
+
+// The pointer id of presses made without the pointer (shortcuts, the focus).
+inline constexpr int kPressPointer = -2;
 
 // The interface system of the current engine.
 namespace UI {

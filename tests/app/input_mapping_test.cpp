@@ -37,8 +37,10 @@ TEST(SdlKeys, EveryKeyTheGameReadsHasItsSdlKey) {
                         SDLK_F12, SDLK_INSERT, SDLK_HOME, SDLK_END, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_UP, SDLK_DOWN, SDLK_LEFT,
                         SDLK_RIGHT, SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT})
     if (auto key = app::KeyFromSdl(k)) reached[static_cast<int>(*key)] = true;
-  for (int i = 1; i < rg::kKeyCount; ++i)
+  for (int i = 1; i < rg::kKeyCount; ++i) {
+    if (rg::IsGamepadButton(static_cast<rg::KeyCode>(i))) continue;
     EXPECT_TRUE(reached[i]) << rg::KeyName(static_cast<rg::KeyCode>(i)) << " cannot be typed";
+  }
 }
 
 TEST(SdlKeys, KeysTheGameDoesNotKnowAreDropped) {
@@ -84,14 +86,13 @@ TEST(Sticks, ReadStillNearTheCentreAndFullAtTheEnds) {
   EXPECT_LT(app::StickValue(20000), app::StickValue(30000));
 }
 
-// What the pad told the input layer, as text: "Vertical=1", "+Jump", "-Jump".
+// What the pad told the input layer, as text: "Vertical=1", "+GamepadA", "-GamepadA".
 struct Record final : app::GamepadMapping::Sink {
   std::vector<std::string> said;
   void Axis(std::string_view name, float value) override {
     said.push_back(std::string(name) + "=" + std::to_string(static_cast<int>(std::round(value))));
   }
-  void Press(std::string_view name) override { said.push_back("+" + std::string(name)); }
-  void Release(std::string_view name) override { said.push_back("-" + std::string(name)); }
+  void Key(rg::KeyCode key, bool down) override { said.push_back((down ? "+" : "-") + std::string(rg::KeyName(key))); }
 };
 
 TEST(Gamepad, SticksMoveAndLookWithUpAndRightPositive) {
@@ -106,18 +107,37 @@ TEST(Gamepad, SticksMoveAndLookWithUpAndRightPositive) {
   EXPECT_EQ(record.said, (std::vector<std::string>{"Vertical=1", "Horizontal=1", "Mouse X=-1", "Mouse Y=-1", "Horizontal=0"}));
 }
 
-TEST(Gamepad, TheTriggerAndXHoldOneFireButtonTogether) {
+TEST(Gamepad, ButtonsAndPulledTriggersReadAsTheirGamepadKeys) {
   Record record;
   app::GamepadMapping pad(record);
   pad.OnAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000);  // lightly touched: not a press
   pad.OnAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
-  pad.OnButton(SDL_CONTROLLER_BUTTON_X, true);          // already firing
-  pad.OnAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);      // X still holds it
-  pad.OnButton(SDL_CONTROLLER_BUTTON_X, false);
+  pad.OnAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 31000);  // still pulled: nothing new
+  pad.OnAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  pad.OnAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
   pad.OnButton(SDL_CONTROLLER_BUTTON_A, true);
-  pad.OnButton(SDL_CONTROLLER_BUTTON_B, true);          // not bound
+  pad.OnButton(SDL_CONTROLLER_BUTTON_A, true);          // a repeat is no second press
+  pad.OnButton(SDL_CONTROLLER_BUTTON_GUIDE, true);      // the system's, not the game's
   pad.OnButton(SDL_CONTROLLER_BUTTON_A, false);
-  EXPECT_EQ(record.said, (std::vector<std::string>{"+FireBullets", "-FireBullets", "+Jump", "-Jump"}));
+  EXPECT_EQ(record.said, (std::vector<std::string>{"+GamepadRightTrigger", "-GamepadRightTrigger", "+GamepadLeftTrigger",
+                                                   "+GamepadA", "-GamepadA"}));
+  const struct {
+    SDL_GameControllerButton button;
+    rg::KeyCode key;
+  } buttons[] = {{SDL_CONTROLLER_BUTTON_B, rg::KeyCode::GamepadB},
+                 {SDL_CONTROLLER_BUTTON_X, rg::KeyCode::GamepadX},
+                 {SDL_CONTROLLER_BUTTON_Y, rg::KeyCode::GamepadY},
+                 {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, rg::KeyCode::GamepadLeftShoulder},
+                 {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, rg::KeyCode::GamepadRightShoulder},
+                 {SDL_CONTROLLER_BUTTON_BACK, rg::KeyCode::GamepadBack},
+                 {SDL_CONTROLLER_BUTTON_START, rg::KeyCode::GamepadStart},
+                 {SDL_CONTROLLER_BUTTON_LEFTSTICK, rg::KeyCode::GamepadLeftStick},
+                 {SDL_CONTROLLER_BUTTON_RIGHTSTICK, rg::KeyCode::GamepadRightStick},
+                 {SDL_CONTROLLER_BUTTON_DPAD_UP, rg::KeyCode::GamepadDpadUp},
+                 {SDL_CONTROLLER_BUTTON_DPAD_DOWN, rg::KeyCode::GamepadDpadDown},
+                 {SDL_CONTROLLER_BUTTON_DPAD_LEFT, rg::KeyCode::GamepadDpadLeft},
+                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, rg::KeyCode::GamepadDpadRight}};
+  for (const auto& b : buttons) EXPECT_EQ(app::GamepadMapping::KeyOf(b.button), b.key) << rg::KeyName(b.key);
 }
 
 TEST(Gamepad, APadPulledOutLetsGoOfWhatItHeld) {
@@ -128,7 +148,7 @@ TEST(Gamepad, APadPulledOutLetsGoOfWhatItHeld) {
   pad.OnButton(SDL_CONTROLLER_BUTTON_X, true);
   record.said.clear();
   pad.OnRemoved();
-  EXPECT_EQ(record.said, (std::vector<std::string>{"Vertical=0", "-Jump", "-FireBullets"}));
+  EXPECT_EQ(record.said, (std::vector<std::string>{"Vertical=0", "-GamepadA", "-GamepadX"}));
   record.said.clear();
   pad.OnRemoved();
   EXPECT_TRUE(record.said.empty()) << "nothing left to let go";

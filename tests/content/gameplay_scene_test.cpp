@@ -43,8 +43,11 @@ TEST(GameplayScene, AFinishPointReportsWhenThePlayersBodyEntersIt) {
   GameplayScene world(1);
   Engine& engine = world.engine();
   GameObject* body = engine.Find("/PlayerBody1");
-  GameObject* marker = engine.Find("/Level1/FinishPoint1");
+  // Level 1's beacon comes after its tutorial, which reports its own objective.
+  GameObject* marker = engine.Find("/Level1/FinishPoint2");
   ASSERT_TRUE(body && marker);
+  ASSERT_EQ(GameManager::Instance().Objectives, 2);
+  GameManager::Instance().TaskComplete();
   ASSERT_EQ(GameManager::Instance().Objectives, 1);
 
   // Something else walking through the beacon does not count.
@@ -98,7 +101,7 @@ TEST(GameplayScene, EverythingSolidOfTheLevelAndThePlayerIsSeen) {
   GameplayScene world(1);
   Engine& engine = world.engine();
   // The beacon is seen through; the ground is not.
-  EXPECT_LT(engine.Find("/Level1/FinishPoint1")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
+  EXPECT_LT(engine.Find("/Level1/FinishPoint2")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
   EXPECT_EQ(engine.Find("/Level1/Ground")->GetComponent<ShapeRenderer>()->color.a, 1.0f);
 
   // Only the current objective's beacon is shown.
@@ -188,7 +191,7 @@ TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective
   GameObject* robot = engine.Find("/Level13/Robot");
   GameObject* target = engine.Find("/Level13/Target1");
   ASSERT_TRUE(robot && target);
-  EXPECT_EQ(GameManager::Instance().Objectives, 9) << "four enemies and five beacons";
+  EXPECT_EQ(GameManager::Instance().Objectives, 11) << "six enemies and five beacons";
   GameObject* body = engine.Find("/PlayerBody1");
   auto* hits = body->AddComponent<Hits>();
   body->transform().SetPosition(robot->transform().position() + Vec3(6.0f, 0.0f, 0.0f));
@@ -201,7 +204,7 @@ TEST(GameplayScene, EnemiesShootAtThePlayerNearbyAndEachKillCompletesAnObjective
   courier->message = "ApplyDamage";
   courier->arg = Arg(1000);
   world.Frame();
-  EXPECT_EQ(GameManager::Instance().Objectives, 8);
+  EXPECT_EQ(GameManager::Instance().Objectives, 10);
   world.Seconds(4.0);
   EXPECT_FALSE(engine.Find("/Level13/Target1")) << "the wreck is cleared away";
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace content;
 
 namespace {
@@ -67,6 +69,22 @@ TEST(LevelCatalog, AWrongValueIsRefusedWithWhereItIs) {
        "level 1: world.enemies[0].attackRange: 1e+39 is not a finite number"},
       {Catalog(Replace(kLevel, R"("minutes": 1, "seconds": 5)", R"("minutes": 0, "seconds": 0)")),
        "level 1: seconds: a timed level needs at least 1 second"},
+      {Catalog(Replace(kLevel, R"("world": {)", R"("world": {"enemies": [{"kind": "turret", "position": [0, 0, 0], "weapon": "missiles"}], )")),
+       "level 1: world.enemies[0].weapon: only robots and tanks choose their weapon"},
+      {Catalog(Replace(kLevel, R"("world": {)", R"("world": {"enemies": [{"kind": "robot", "position": [0, 0, 0], "route": [[1, 0, 1]], "weapon": "laser"}], )")),
+       "level 1: world.enemies[0].weapon: expected gun or missiles"},
+      {Catalog(Replace(kLevel, R"("world": {)", R"("world": {"enemies": [{"kind": "chaser", "position": [0, 0, 0]}], )")),
+       "level 1: world.enemies[0].route: missing"},
+      {Catalog(Replace(kLevel, R"("world": {)", R"("world": {"props": [{"kind": "windmill", "position": [0, 0, 0]}], )")),
+       "level 1: world.props[0].kind: expected fan, radar, barrel, crate, supply or teleport"},
+      {Catalog(Replace(kLevel, R"("world": {)", R"("world": {"props": [{"kind": "teleport", "position": [0, 0, 0], "id": 1}], )")),
+       "level 1: world.props[0].target: missing"},
+      // A pad that sends to no pad would take the player's step and do nothing.
+      {Catalog(Replace(kLevel, R"("world": {)",
+                       R"("world": {"props": [{"kind": "teleport", "position": [0, 0, 0], "id": 1, "target": 2}], )")),
+       "level 1: world.props[0].target: no teleport has id 2"},
+      {Catalog(Replace(kLevel, R"("briefing": "Go.")", R"("briefing": "Go.", "theme": "moon")")),
+       "level 1: theme: expected docks, city, yard, desert or fortress"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -77,6 +95,55 @@ TEST(LevelCatalog, AWrongValueIsRefusedWithWhereItIs) {
   const std::string untimed = Replace(kLevel, R"("isTimeBased": true, "minutes": 1, "seconds": 5)",
                                       R"("isTimeBased": false, "minutes": 0, "seconds": 0)");
   EXPECT_TRUE(ParseCatalog(Catalog(untimed), error)) << "a level without a countdown needs no time: " << error;
+}
+
+TEST(LevelCatalog, ReadsEnemiesPropsThemeAndTutorial) {
+  std::string error;
+  const auto catalog = ParseCatalog(
+      Catalog(Replace(Replace(kLevel, R"("world": {)", R"("world": {
+        "enemies": [{"kind": "robot", "position": [0, 0, 0], "route": [[1, 0, 1]], "weapon": "missiles"},
+                    {"kind": "turret", "position": [5, 0, 5]},
+                    {"kind": "chaser", "position": [9, 0, 9], "route": [[9, 0, 9], [12, 0, 9]]}],
+        "props": [{"kind": "teleport", "position": [1, 0, 1], "id": 3, "target": 4},
+                  {"kind": "teleport", "position": [20, 0, 1], "id": 4, "target": -1},
+                  {"kind": "barrel", "position": [2, 0, 2], "yaw": 30}], )"),
+                      R"("briefing": "Go.")", R"("briefing": "Go.", "theme": "desert", "tutorial": true)")),
+      error);
+  ASSERT_TRUE(catalog) << error;
+  const LevelDesign& level = catalog->levels[0];
+  ASSERT_EQ(level.enemies.size(), 3u);
+  EXPECT_EQ(level.enemies[0].weapon, EnemyDesign::Weapon::Missiles);
+  EXPECT_EQ(level.enemies[1].kind, EnemyDesign::Kind::Turret);
+  EXPECT_TRUE(level.enemies[1].route.empty()) << "a turret stands";
+  EXPECT_EQ(level.enemies[2].kind, EnemyDesign::Kind::Chaser);
+  EXPECT_EQ(level.enemies[2].route.size(), 2u);
+  ASSERT_EQ(level.props.size(), 3u);
+  EXPECT_EQ(level.props[0].target, 4);
+  EXPECT_EQ(level.props[1].target, -1);
+  EXPECT_EQ(level.props[2].kind, PropDesign::Kind::Barrel);
+  EXPECT_EQ(level.props[2].spawn.yaw, 30.0f);
+  EXPECT_EQ(level.theme, "desert");
+  EXPECT_TRUE(level.tutorial);
+  EXPECT_TRUE(WinningFaults(level).empty()) << "three enemies for the one objective without a marker";
+}
+
+// Every objective without a marker needs something that reports it: an enemy destroyed or the
+// tutorial done.
+TEST(LevelCatalog, ObjectivesWithoutAMarkerNeedAsManyEnemiesOrATutorial) {
+  std::string error;
+  const std::string twoReports = Replace(kLevel, R"({"finishPoint": null})", R"({"finishPoint": null}, {"finishPoint": null})");
+  const auto oneEnemy = ParseCatalog(
+      Catalog(Replace(twoReports, R"("world": {)", R"("world": {"enemies": [{"kind": "target", "position": [0, 0, 0]}], )")), error);
+  ASSERT_TRUE(oneEnemy) << error;
+  const std::vector<std::string> faults = WinningFaults(oneEnemy->levels[0]);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("2 objectives without a finish point but only 1 enemies"), std::string::npos) << faults[0];
+  const auto taught = ParseCatalog(Catalog(Replace(Replace(twoReports, R"("world": {)",
+                                                           R"("world": {"enemies": [{"kind": "target", "position": [0, 0, 0]}], )"),
+                                                   R"("briefing": "Go.")", R"("briefing": "Go.", "tutorial": true)")),
+                                   error);
+  ASSERT_TRUE(taught) << error;
+  EXPECT_TRUE(WinningFaults(taught->levels[0]).empty());
 }
 
 TEST(LevelCatalog, AGuardedLevelNeedsItsEnemies) {
@@ -109,6 +176,42 @@ TEST(LevelCatalog, TheShippedLevelsRiseInDifficulty) {
     timed += catalog->levels[i].isTimeBased;
   }
   EXPECT_GE(timed, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped campaign: each level starts somewhere of its own, the themes vary, and every kind
+// of enemy, weapon and set piece is met somewhere, the heavier ones only in the later levels.
+TEST(LevelCatalog, TheShippedCampaignUsesEverySystemAndKeepsTheHeavyOnesForLater) {
+  std::string error;
+  const auto catalog = LoadCatalog(DefaultCatalogPath(), error);
+  ASSERT_TRUE(catalog) << error;
+  std::set<std::string> themes;
+  std::set<EnemyDesign::Kind> enemies;
+  std::set<PropDesign::Kind> props;
+  bool missiles = false;
+  for (size_t i = 0; i < catalog->levels.size(); ++i) {
+    const LevelDesign& level = catalog->levels[i];
+    themes.insert(level.theme);
+    for (size_t k = 0; k < i; ++k)
+      EXPECT_GT(glm::distance(level.spawn.position, catalog->levels[k].spawn.position), 1.0f)
+          << level.name << " starts where " << catalog->levels[k].name << " does";
+    for (const EnemyDesign& enemy : level.enemies) {
+      enemies.insert(enemy.kind);
+      if (enemy.weapon == EnemyDesign::Weapon::Missiles) {
+        missiles = true;
+        EXPECT_GE(i + 1, 11u) << level.name << ": homing missiles belong to the later levels";
+      }
+    }
+    for (const PropDesign& prop : level.props) props.insert(prop.kind);
+    EXPECT_EQ(level.tutorial, i == 0) << level.name;
+  }
+  EXPECT_GE(themes.size(), 5u);
+  EXPECT_EQ(enemies.size(), 5u) << "robots, tanks, targets, turrets and drones";
+  EXPECT_TRUE(missiles);
+  EXPECT_EQ(props.size(), 6u) << "fans, radars, barrels, crates, supplies and teleports";
 }
 
 }  // namespace

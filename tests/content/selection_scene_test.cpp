@@ -20,9 +20,13 @@ namespace {
 Rect ScreenFootprint(Engine& engine, const GameObject& model, Vec2 screen) {
   const Camera* camera = Camera::Main(engine);
   Vec2 lo(1e9f), hi(-1e9f);
+  // A model's parts hang at any depth under it (a gun on an arm on a torso).
   std::vector<const ShapeRenderer*> shapes;
-  for (const Transform* part : model.transform().children())
-    if (const auto* shape = part->gameObject().GetComponent<ShapeRenderer>()) shapes.push_back(shape);
+  auto gather = [&](auto& self, const Transform& part) -> void {
+    if (const auto* shape = part.gameObject().GetComponent<ShapeRenderer>()) shapes.push_back(shape);
+    for (const Transform* child : part.children()) self(self, *child);
+  };
+  gather(gather, model.transform());
   for (const ShapeRenderer* shape : shapes)
     for (int corner = 0; corner < 8; ++corner) {
       const Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);

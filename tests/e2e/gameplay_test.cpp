@@ -58,10 +58,10 @@ TEST_F(Play, ALevelWonByItsReports) {
 }
 
 TEST_F(Play, ATimedLevelLostToItsCountdown) {
-  // Level 3 allows 41 seconds: the step that shows "00:00" comes 40 seconds in.
+  // Level 3 allows 55 seconds: the step that shows "00:00" comes 54 seconds in.
   const auto run = PlayLevel(3,
                              "frames 1\n"
-                             "wait 25\n"
+                             "wait 39\n"
                              "dump " + File("warning.json") + "\n"
                              "wait 20\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -80,8 +80,9 @@ TEST_F(Play, ATimedLevelLostToItsCountdown) {
   EXPECT_EQ(save["Coins"], 0);
 }
 
-// The play command's own session: the robot walks to level 1's beacon on the stick alone.
-TEST_F(Play, TheShippedDemoWalksTheRobotToTheBeacon) {
+// The play command's own session: level 1's lessons learnt on the player's controls alone, and
+// the drive to the beacon that the last lesson arms.
+TEST_F(Play, TheShippedDemoLearnsTheLessonsAndDrivesToTheBeacon) {
   const char* source = std::getenv("RG_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   const auto script = rg::ReadTextFile(std::string(source) + "/content/scripts/level1_demo.txt");
@@ -91,15 +92,16 @@ TEST_F(Play, TheShippedDemoWalksTheRobotToTheBeacon) {
   EXPECT_NE(run.out.find("Level 1 won"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("TaskComplete"), std::string::npos) << "no shortcut";
   const Json dump = Dump();
-  const Json* body = Object(dump, "/PlayerBody1");
-  ASSERT_NE(body, nullptr);
-  EXPECT_GT((*body)["position"][2].get<float>(), 13.0f);
+  const Json* car = Object(dump, "/PlayerCar1");
+  ASSERT_NE(car, nullptr);
+  EXPECT_TRUE((*car)["activeInHierarchy"].get<bool>()) << "the last lesson folded the robot into its car";
+  EXPECT_GT((*car)["position"][2].get<float>(), 13.0f) << "and it drove through the beacon";
   EXPECT_EQ(Save()["Level"], 2);
-  // The demo aimed, fired and stomped on the way: the robot walks again, its rig on its own.
-  EXPECT_NE(run.out.find("script: click /Canvas/RobotControls/StompBtn"), std::string::npos);
-  EXPECT_NE(Object(dump, "/PlayerCamera"), nullptr);
-  EXPECT_TRUE(Shown(dump, "/Canvas/RobotControls/StompBtn"));
-  EXPECT_FALSE(Shown(dump, "/Canvas/RobotControls/FireBtn"));
+  // Every lesson was shown and put away again once done.
+  for (int lesson = 1; lesson <= 5; ++lesson)
+    EXPECT_FALSE(Shown(dump, "/Canvas/TutorialPanel/Lesson" + std::to_string(lesson))) << lesson;
+  EXPECT_FALSE(Shown(dump, "/Canvas/TutorialPanel"));
+  EXPECT_EQ(dump["game"]["Objectives"], 0);
 }
 
 TEST_F(Play, TheSoundToggleIsSavedAndAppliedNextTime) {
@@ -206,8 +208,12 @@ class BrokenLevels : public Play {
 };
 
 TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
-  // Level 1's first objective inside its first building (9 to 15 along x, 8 across).
-  Level(1)["objectives"][0]["finishPoint"]["position"] = {12.0, 1.0, 0.0};
+  // Level 2's first objective inside its first building.
+  const Json& block = Level(2)["world"]["buildings"][0]["position"];
+  Level(2)["objectives"][0]["finishPoint"]["position"] = {block[0], 1.0, block[2]};
+  char beacon[64];
+  std::snprintf(beacon, sizeof beacon, "(%.1f, 1.0, %.1f)", block[0].get<double>(), block[2].get<double>());
+  const std::string walledIn = "objective 1 (/Level2/FinishPoint1 at " + std::string(beacon) + ") cannot be reached on foot";
   // Level 3's countdown far shorter than the walk between its beacons.
   Level(3)["isTimeBased"] = true;
   Level(3)["minutes"] = 0;
@@ -233,7 +239,7 @@ TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
     const char* label;
     const char* says;
   } expected[] = {
-      {"GamePlay level 1: BLOCKING: ", "objective 1 (/Level1/FinishPoint1 at (12.0, 1.0, 0.0)) cannot be reached on foot"},
+      {"GamePlay level 2: BLOCKING: ", walledIn.c_str()},
       {"GamePlay level 3: BLOCKING: ", "level 3 allows 5.0 s, but the shortest walk through its objectives"},
       {"GamePlay level 13: BLOCKING: ", "Waypoint1 at (400.0, 0.0, 400.0) is off the navigation mesh"},
       {"GamePlay level 13: BLOCKING: ", inBuilding.c_str()},
@@ -245,7 +251,66 @@ TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
     EXPECT_TRUE(found) << e.label << e.says << "\n" << run.out;
   }
 
-  for (const int fine : {2, 4, 20}) EXPECT_NE(run.out.find("GamePlay level " + std::to_string(fine) + ": ok"), std::string::npos);
+  for (const int fine : {1, 4, 20}) EXPECT_NE(run.out.find("GamePlay level " + std::to_string(fine) + ": ok"), std::string::npos);
+}
+
+// The level's help button shows how to play while the level waits; on a phone the back key asks
+// whether to leave the level, and staying plays on.
+TEST_F(Play, TheHelpButtonShowsHowToPlayAndTheBackKeyAsksWhetherToLeave) {
+  const std::string back = "key Escape down\nframes 2\nkey Escape up\nframes 2\n";
+  const auto run = PlayLevel(2,
+                             "wait 4.1\n" + back +
+                             "dump " + File("briefing.json") + "\n"
+                             "click /Canvas/StartingPanel/SkipBtn\n"
+                             "click /Canvas/HelpBtn\n"
+                             "frames 2\n"
+                             "dump " + File("help.json") + "\n"
+                             "click /Canvas/HelpScreen/CloseBtn\n"
+                             "frames 2\n"
+                             "dump " + File("closed.json") + "\n" + back +
+                             "dump " + File("asked.json") + "\n"
+                             "click /Canvas/GameExit/StayBtn\n"
+                             "frames 2\n"
+                             "dump " + File("stayed.json") + "\n" + back +
+                             "click /Canvas/GameExit/LeaveBtn\n"
+                             "wait 2\n",
+                             {"--platform", "android"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // During the briefing the key is the briefing's: no question over it.
+  EXPECT_FALSE(Shown(Read("briefing.json"), "/Canvas/GameExit"));
+  const Json help = Read("help.json");
+  EXPECT_TRUE(Shown(help, "/Canvas/HelpScreen"));
+  EXPECT_EQ(help["timeScale"], 0.0) << "the level waits while the player reads";
+  EXPECT_NE((*Object(help, "/Canvas/HelpScreen/Text"))["ui"]["text"].get<std::string>().find("Rocket pack"), std::string::npos);
+  const Json closed = Read("closed.json");
+  EXPECT_FALSE(Shown(closed, "/Canvas/HelpScreen"));
+  EXPECT_EQ(closed["timeScale"], 1.0);
+  const Json asked = Read("asked.json");
+  EXPECT_TRUE(Shown(asked, "/Canvas/GameExit"));
+  EXPECT_EQ(asked["timeScale"], 0.0);
+  const Json stayed = Read("stayed.json");
+  EXPECT_FALSE(Shown(stayed, "/Canvas/GameExit"));
+  EXPECT_EQ(stayed["timeScale"], 1.0);
+  EXPECT_EQ(stayed["scene"], "GamePlay");
+  EXPECT_EQ(Dump()["scene"], "LevelSelection") << "left for the map";
+
+  // Over the pause menu the key asks nothing: staying would set the level running behind it.
+  const auto paused = PlayLevel(2, "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nclick /Canvas/PauseBtn\n" + back,
+                                {"--platform", "android"});
+  ASSERT_EQ(paused.exitCode, 0) << paused.err;
+  EXPECT_TRUE(Shown(Dump(), "/Canvas/PauseMenu"));
+  EXPECT_FALSE(Shown(Dump(), "/Canvas/GameExit"));
+  EXPECT_EQ(Dump()["timeScale"], 0.0);
+
+  // The help button lies under the briefing, as the pause and store buttons do.
+  const auto early = PlayLevel(2, "frames 2\nclick /Canvas/HelpBtn\n");
+  EXPECT_NE(early.exitCode, 0);
+  EXPECT_NE(early.err.find("/Canvas/HelpBtn is covered by /Canvas/StartingPanel"), std::string::npos) << early.err;
+
+  // On the desktop the back key leaves the level alone.
+  const auto desktop = PlayLevel(2, "wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\n" + back);
+  ASSERT_EQ(desktop.exitCode, 0) << desktop.err;
+  EXPECT_FALSE(Shown(Dump(), "/Canvas/GameExit"));
 }
 
 TEST_F(Play, TheContentCheckPasses) {

@@ -130,7 +130,8 @@ TEST_F(HostileInput, ARecordingTakesInputOnly) {
 // The character list is not covered by the save's digest: a damaged entry costs the roster,
 // never the coins beside it; each damaged file is kept, and a later one never replaces it.
 TEST_F(HostileInput, ADamagedCharacterListKeepsTheCoinsAndEveryDamagedSaveIsKept) {
-  auto run = RunScript("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+  // Level 1's two lessons, reported done.
+  auto run = RunScript("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nframes 2\nsend /Demo TaskComplete\nwait 4\n",
                        {"--scene", "GamePlay", "--level", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   run = RunScript("frames 2\n", {"--scene", "PlayerSelection"});

@@ -30,7 +30,7 @@ TEST_F(Layout, NothingIsDrawnOverTheBarsAPlayerReads) {
        {"/Canvas/VehicleHud/HealthBar"}},
       {{"--scene", "PlayerSelection"}, "frames 2\n", {"/Canvas/Attributes", "/Canvas/Coins"}},
       {{"--scene", "PlayerSelection"}, "frames 2\nclick /Canvas/NextBtn\n", {"/Canvas/Attributes", "/Canvas/Price"}},
-      {{"--scene", "GamePlay", "--level", "1"}, kPlaying + "send /Demo TaskComplete\nwait 4\n",
+      {{"--scene", "GamePlay", "--level", "1"}, kPlaying + "send /Demo TaskComplete\nframes 2\nsend /Demo TaskComplete\nwait 4\n",
        {"/Canvas/LevelComplete/MenuBtn", "/Canvas/LevelComplete/NextBtn", "/Canvas/LevelRewardPnl"}},
   };
   for (const auto& screen : screens) {

@@ -132,7 +132,7 @@ TEST_F(FrontEnd, EveryControlOfTheMenuCanBePressedAsLaidOut) {
 
 TEST_F(FrontEnd, FromTheMenuThroughTheMapAndTheShowroomIntoTheChosenLevelWithTheBoughtRobot) {
   // A won level 1 opens level 2 and pays the 1000 coins that the second robot costs.
-  auto run = Play("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+  auto run = Play("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nsend /Demo TaskComplete\nwait 4\n",
                   {"--scene", "GamePlay", "--level", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_NE(run.out.find("Level 1 won"), std::string::npos) << run.out;
@@ -211,14 +211,14 @@ TEST_F(FrontEnd, AWonLevelCountsAsAGoodMomentToAskForARatingAndALostOneDoesNot) 
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(events(), 0);
   for (int won = 1; won <= 2; ++won) {
-    run = Play(start + "send /Demo TaskComplete\nwait 4\n", {"--scene", "GamePlay", "--level", "1"});
+    run = Play(start + "send /Demo TaskComplete\nsend /Demo TaskComplete\nwait 4\n", {"--scene", "GamePlay", "--level", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(events(), won);
   }
 }
 
 TEST_F(FrontEnd, ABoughtRobotAndItsPriceAreSavedTogetherAtOnce) {
-  auto run = Play("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nwait 4\n",
+  auto run = Play("wait 4.1\nclick /Canvas/StartingPanel/SkipBtn\nsend /Demo TaskComplete\nsend /Demo TaskComplete\nwait 4\n",
                   {"--scene", "GamePlay", "--level", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(Save()["Coins"], 1000);

@@ -50,17 +50,27 @@ const std::vector<State>& States() {
       {"ShowroomCoins", "PlayerSelection", {"--scene", "PlayerSelection"}, "wait 1\nclick /Canvas/CoinsBtn\nwait 1\n"},
       {"Briefing", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, "wait 4.1\n"},
       {"Playing", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, kPlaying},
-      {"Aiming", "GamePlay", {"--scene", "GamePlay", "--level", "1"},
+      // Level 2, where the aim first falls on a wall that the shot's sparks can show on.
+      {"Aiming", "GamePlay", {"--scene", "GamePlay", "--level", "2"},
        kPlaying + "click /Canvas/RobotControls/FireModeBtn\n"},
+      {"AimingRockets", "GamePlay", {"--scene", "GamePlay", "--level", "2"}, [] {
+         // Three videos pay for the store's rocket pack, which adds the missile control to aim mode.
+         std::string script = kPlaying + "click /Canvas/StoreBtn\nwait 1\n";
+         for (int i = 0; i < 3; ++i) script += "click /Canvas/StorePanel/VideoBtn\nwait 7\n";
+         return script + "click /Canvas/StorePanel/RocketPack\nclick /Canvas/StorePanel/CloseBtn\nframes 2\n"
+                         "click /Canvas/RobotControls/FireModeBtn\nframes 2\n";
+       }()},
       {"Driving", "GamePlay", {"--scene", "GamePlay", "--level", "1"},
        kPlaying + "click /Canvas/VehicleHud/CarButton\nwait 3\n"},
       {"Paused", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, kPlaying + "click /Canvas/PauseBtn\n"},
       {"Store", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, kPlaying + "click /Canvas/StoreBtn\nwait 1\n"},
-      {"Won", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, kPlaying + "send /Demo TaskComplete\nwait 4\n"},
+      {"LevelHelp", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, kPlaying + "click /Canvas/HelpBtn\n"},
+      {"Won", "GamePlay", {"--scene", "GamePlay", "--level", "1"},  // level 1's two lessons
+       kPlaying + "send /Demo TaskComplete\nframes 2\nsend /Demo TaskComplete\nwait 4\n"},
       {"Lost", "GamePlay", {"--scene", "GamePlay", "--level", "1"}, kPlaying + "send /Demo GameLoose\nwait 4\n"},
       {"AllWon", "GamePlay", {"--scene", "GamePlay", "--level", "20"}, [] {
          std::string script = kPlaying;
-         for (int i = 0; i < 12; ++i) script += "send /Demo TaskComplete\nframes 2\n";  // level 20's twelve objectives
+         for (int i = 0; i < 15; ++i) script += "send /Demo TaskComplete\nframes 2\n";  // level 20's fifteen objectives
          return script + "wait 4\n";
        }()},
   };
@@ -111,6 +121,7 @@ const std::vector<Press>& Presses() {
       {"Menu", "click /Canvas/RateBtn", {{C::Shows, "/RatePopup/Panel"}}},
       {"Menu", "click /Canvas/MoreFunBtn", {{C::Logs, "Opening URL: market://search?q=pub:RobotGameStudio"}}},
       {"Menu", "click /Canvas/HelpBtn", {{C::Shows, "/Canvas/HelpScreen"}}},
+      {"Menu", "click /Canvas/SettingsBtn", {{C::Shows, "/Canvas/SettingsPanel"}}},
       {"Menu", "click /Canvas/PrivacyBtn", {{C::Logs, kPrivacy}}},
       {"Menu", "click /Canvas/TermsBtn", {{C::Logs, kTerms}}},
       {"Menu", "click /Canvas/ResetBtn", {{C::Shows, "/Canvas/ResetDialogue"}}},
@@ -153,12 +164,16 @@ const std::vector<Press>& Presses() {
       {"Playing", "toggle /Canvas/DhumDhum off", {{C::Saves, "Sound", false}}},
       {"Playing", "click /Canvas/PauseBtn", {{C::Shows, "/Canvas/PauseMenu"}}},
       {"Playing", "click /Canvas/StoreBtn", {{C::Shows, "/Canvas/StorePanel"}}},
+      {"Playing", "click /Canvas/HelpBtn", {{C::Shows, "/Canvas/HelpScreen"}}},
+      {"LevelHelp", "click /Canvas/HelpScreen/CloseBtn", {{C::Hides, "/Canvas/HelpScreen"}}},
       {"Aiming", "click /Canvas/RobotControls/FireBtn", {{C::Moves, "/PlayerBody1ImpactSparks"}}, "wait 0.5\n"},
+      {"AimingRockets", "click /Canvas/RobotControls/MissileBtn", {{C::Appears, "/PlayerRocket[1]"}}, "frames 3\n"},
       {"Driving", "click /Canvas/VehicleHud/CarControls/FireBtn", {{C::Appears, "/CarShell[1]"}}, "wait 0.5\n"},
       {"Driving", "click /Canvas/VehicleHud/RebotButton", {{C::Shows, "/Canvas/VehicleHud/CarButton"}}, "wait 3\n"},
       {"Paused", "click /Canvas/PauseMenu/ResumeBtn", {{C::Hides, "/Canvas/PauseMenu"}}},
       {"Paused", "click /Canvas/PauseMenu/RetryBtn", {{C::Shows, "/Canvas/StartingPanel"}}, "wait 2\n"},
       {"Paused", "click /Canvas/PauseMenu/MenuBtn", {{C::Loads, "", "LevelSelection"}}, "wait 5\n"},
+      {"Paused", "click /Canvas/PauseMenu/SettingsBtn", {{C::Shows, "/Canvas/SettingsPanel"}}},
       {"Paused", "click /Canvas/MyAdvertisement", {{C::Logs, "Opening URL: market://details?id="}}},
       {"Store", "click /Canvas/StorePanel/CloseBtn", {{C::Hides, "/Canvas/StorePanel"}}},
       {"Store", "click /Canvas/StorePanel/VideoBtn", {{C::Saves, "Coins", 1000}, {C::Text, "/Canvas/StorePanel/Coins", "1000"}}, "wait 7\n"},

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -203,6 +204,50 @@ TEST_F(Window, TheGameplaySceneShowsItsWorldUnderItsInterface) {
   EXPECT_GT(p.Colours(), 50u);
 }
 
+// Mean brightness (r + g + b) of the pixels of a box, corners included.
+double Brightness(const Picture& p, int x1, int y1, int x2, int y2) {
+  double sum = 0.0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
+  return sum / ((x2 - x1 + 1) * (y2 - y1 + 1));
+}
+
+// Level 1 (the docks) starts the first robot (orange armour) facing +z on open ground, the
+// camera behind and above it; the sun shines from above, a little from the right and from behind the camera, so
+// the robot's shadow falls to its left and away from the camera.
+TEST_F(Window, TheRobotStandsInTheMiddleOfTheViewAndItsShadowFallsOnTheGround) {
+  const std::string script = File("skip.txt");
+  rg::WriteFileAtomic(script, kSkipBriefing);
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
+                         File("robot.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = Load(File("robot.png"));
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  // It covers the middle of the screen, torso and legs: pixels there are neither the docks'
+  // blue-grey ground (lit or shaded) nor the sky's blue, as they are a little to the side. The
+  // robot's armour is orange and its joints near black, both far warmer than either.
+  const auto robotPixels = [&](int x1, int x2) {
+    int robot = 0, total = 0;
+    for (int y = 280; y <= 440; y += 2)
+      for (int x = x1; x <= x2; x += 2, ++total) {
+        const unsigned char* c = p.At(x, y);
+        const bool groundOrSky = c[2] >= c[0] + 12;
+        robot += !groundOrSky;
+      }
+    return static_cast<double>(robot) / total;
+  };
+  EXPECT_GT(robotPixels(600, 680), 0.6);
+  EXPECT_LT(robotPixels(300, 380), 0.2);
+  // Beside its feet the ground is shaded on the shadow's side and sunlit on the other.
+  const double shadowSide = Brightness(p, 510, 425, 580, 450), sunSide = Brightness(p, 700, 425, 770, 450);
+  EXPECT_LT(shadowSide, sunSide * 0.8) << "shadow side " << shadowSide << ", sunlit side " << sunSide;
+  // Both are the ground's blue-grey, not the robot's parts.
+  EXPECT_GT(p.At(740, 440)[2], p.At(740, 440)[0] + 12);
+  EXPECT_GT(p.At(540, 440)[2], p.At(540, 440)[0] + 12);
+}
+
 TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
   const std::string script = File("pause.txt");
   rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "dump " + File("before.json") +
@@ -214,10 +259,64 @@ TEST_F(Window, AScriptsClicksTakeTheWindowsInputPath) {
   const auto read = [&](const char* name) { return Json::parse(rg::ReadTextFile(File(name)).value_or("null")); };
   EXPECT_FALSE(Shown(read("before.json"), "/Canvas/PauseMenu"));
   EXPECT_TRUE(Shown(read("after.json"), "/Canvas/PauseMenu"));
-  // The pause menu's resume button lies 40 pixels above the centre.
+  // The pause menu's resume button lies 40 pixels above the centre, 220 pixels wide; its label
+  // is in the middle, its orange beside it.
   const Picture p = Load(File("paused.png"));
   ASSERT_EQ(p.width, 1280);
-  EXPECT_TRUE(Orange(p.At(640, 320)));
+  EXPECT_TRUE(Orange(p.At(545, 320)));
+  EXPECT_TRUE(Orange(p.At(735, 320)));
+}
+
+// Texts are rasterised at the size they are shown at and start on whole pixels, so a glyph's
+// strokes are solid in the middle with a thin soft rim. A font drawn scaled from another size
+// spreads each stroke into a blur of greys: more rim than core.
+TEST_F(Window, TextsAreDrawnSharpAtTheWindowsPixelSize) {
+  const std::string script = File("pause.txt");
+  rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "click /Canvas/PauseBtn\nframes 3\n");
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
+                         File("paused.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = Load(File("paused.png"));
+  ASSERT_EQ(p.width, 1280);
+  // The pause menu's white title "Paused", 170 pixels above the centre, over the darkened level.
+  int core = 0, rim = 0;
+  for (int y = 160; y < 225; ++y)
+    for (int x = 520; x < 760; ++x) {
+      const unsigned char* c = p.At(x, y);
+      const int least = std::min({c[0], c[1], c[2]});
+      core += least > 235;
+      rim += least > 90 && least <= 235;
+    }
+  EXPECT_GT(core, 1000) << "the title is there";
+  EXPECT_GT(core, rim * 2) << core << " solid pixels, " << rim << " grey ones";
+}
+
+// Aiming on level 1, the view's ray meets the ground or a building ahead, at the middle of the
+// screen: the crosshair (a red ring with ticks, open in the middle) is centred there, the same
+// in each quarter around that point.
+TEST_F(Window, TheCrosshairIsARingCentredOnTheAimPoint) {
+  const std::string script = File("aim.txt");
+  rg::WriteFileAtomic(script, std::string(kSkipBriefing) + "click /Canvas/RobotControls/FireModeBtn\nframes 10\n");
+  const auto run = Play({"--scene", "GamePlay", "--level", "1", "--player", "1", "--script", script, "--screenshot",
+                         File("aim.png")});
+  SKIP_WITHOUT_GL();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = Load(File("aim.png"));
+  ASSERT_EQ(p.width, 1280);
+  const auto red = [&](int x, int y) { return p.At(x, y)[0] > 180 && p.At(x, y)[1] < 110 && p.At(x, y)[2] < 110; };
+  int quarters[4] = {}, middle = 0;
+  for (int y = 340; y < 380; ++y)
+    for (int x = 620; x < 660; ++x) {
+      quarters[(x >= 640) + 2 * (y >= 360)] += red(x, y);
+      middle += std::abs(x - 640) <= 2 && std::abs(y - 360) <= 2 && red(x, y);
+    }
+  for (const int quarter : quarters) {
+    EXPECT_GT(quarter, 20) << "each quarter holds part of the ring";
+    EXPECT_LT(quarter, 200) << "a ring, not a filled square";
+    EXPECT_LT(std::abs(quarter - quarters[0]), 15) << "centred";
+  }
+  EXPECT_EQ(middle, 0) << "open in the middle, where the shot lands";
 }
 
 TEST_F(Window, TheGamesQuitEndsAWindowRunWithSuccess) {

@@ -3,8 +3,10 @@
 #include "game/world/movers.h"
 #include "game/world/weapons.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +240,79 @@ TEST(Weapons, AMissileThatLostItsTargetFliesOnAndBurstsHalfASecondEarly) {
   EXPECT_NEAR(shot->transform().position().x, 0.0f, 5.0f);
   world.Seconds(0.3);
   EXPECT_FALSE(shot) << "burst at 4.5 s";
+}
+
+// A launcher aimed through the screen takes what lies under the pointer, not what lies ahead of
+// the launcher itself.
+TEST(Weapons, ALauncherAimedThroughTheScreenAimsWhereThePointerIs) {
+  Armoury world;
+  Engine& engine = world.engine();
+  GameObject* view = engine.CreateObject("View");
+  view->SetTag("MainCamera");
+  view->AddComponent<Camera>();
+  view->transform().SetPosition({0.0f, 1.0f, -5.0f});
+  GameObject* ahead = world.Target("Enemy", {0.0f, 1.0f, 20.0f});
+  GameObject* aside = world.Target("Enemy", {12.0f, 1.0f, 20.0f});
+  WeaponController* gun = world.Turret(1);
+  WeaponLauncher* launcher = gun->WeaponLists[0].Get();
+  const Vec2 screen = engine.System<UISystem>().screenSize();
+  const Vec3 over = view->GetComponent<Camera>()->WorldToScreenPoint(aside->transform().position(), screen);
+  engine.System<InputSystem>().Queue(InputEvent::Pointer({over.x, over.y}));
+  world.Frames(3);
+  EXPECT_EQ(launcher->AimObject.Get(), ahead) << "along its own forward axis";
+  launcher->OnScreenAiming = true;
+  world.Frames(3);
+  EXPECT_EQ(launcher->AimObject.Get(), aside) << "through the pointer";
+  EXPECT_NEAR(launcher->AimPoint.x, 12.0f, 2.1f);
+}
+
+// The lock-on display: the lock-on picture over a candidate while the lock waits, the locked
+// picture once locked, with the distance in metres; nothing once the target leaves the cone.
+TEST(Weapons, TheLockOnDisplayMarksTheCandidateThenTheLockedTargetWithItsDistance) {
+  Armoury world;
+  Engine& engine = world.engine();
+  GameObject* view = engine.CreateObject("View");
+  view->SetTag("MainCamera");
+  view->AddComponent<Camera>();
+  view->transform().SetPosition({0.0f, 1.0f, -5.0f});
+  WeaponController* gun = world.Turret(1);
+  WeaponLauncher* launcher = gun->WeaponLists[0].Get();
+  launcher->Seeker = true;
+  launcher->TimeToLock = 1.0f;
+  launcher->DistanceLock = 60.0f;
+  launcher->TargetLockOnTexture = Sprite::Create("LockingOn", 1, 1, {255, 255, 0, 255});
+  launcher->TargetLockedTexture = Sprite::Create("LockedOn", 1, 1, {255, 0, 0, 255});
+  Image* mark = engine.CreateObject("Mark")->AddComponent<Image>();
+  Text* distance = engine.CreateObject("Distance")->AddComponent<Text>();
+  launcher->LockMark = mark;
+  launcher->LockDistance = distance;
+  world.Frames(2);
+  EXPECT_FALSE(mark->gameObject().activeSelf()) << "nothing to mark yet";
+
+  GameObject* enemy = world.Target("Enemy", {0.0f, 1.0f, 30.0f});
+  world.Seconds(0.3);
+  EXPECT_FALSE(launcher->target);
+  ASSERT_TRUE(mark->gameObject().activeSelf());
+  EXPECT_EQ(mark->sprite, launcher->TargetLockOnTexture);
+  EXPECT_EQ(distance->text(), "30m.");
+  const Vec3 onScreen = view->GetComponent<Camera>()->WorldToScreenPoint(enemy->transform().position(),
+                                                                        engine.System<UISystem>().screenSize());
+  EXPECT_NEAR(mark->transform().position().x, onScreen.x, 1.0f);
+  EXPECT_NEAR(mark->transform().position().y, onScreen.y, 1.0f);
+
+  world.Seconds(1.0);
+  EXPECT_EQ(launcher->target.Get(), enemy);
+  EXPECT_EQ(mark->sprite, launcher->TargetLockedTexture);
+  enemy->transform().SetPosition({0.0f, 1.0f, 41.6f});
+  world.Frames(2);
+  EXPECT_EQ(distance->text(), "42m.");
+
+  // Out of the cone in front of the launcher: the lock drops and the display goes.
+  enemy->transform().SetPosition({40.0f, 1.0f, 2.0f});
+  world.Frames(2);
+  EXPECT_FALSE(launcher->target);
+  EXPECT_FALSE(mark->gameObject().activeSelf());
+  EXPECT_FALSE(distance->gameObject().activeSelf());
 }
 
 TEST(Weapons, SwitchingAndSelectingLaunchers) {

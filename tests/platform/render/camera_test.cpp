@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 using namespace rg;
 
@@ -121,6 +122,46 @@ TEST(ShapeRenderer, OnlyActiveEnabledRenderersAreDrawnInTheirObjectsFrame) {
   EXPECT_NEAR(centre.x, 12.0f, 1e-4f);
   EXPECT_NEAR(centre.y, 1.0f, 1e-4f);
   EXPECT_NEAR(centre.z, 0.0f, 1e-4f);
+}
+
+// The window lights the scene with the strongest few point lights that are on: a flash of 3
+// beats a lamp of 1; among equals the first in the scene wins; lights that are off, dark, of no
+// reach or on a hidden object never count.
+TEST(Light, TheStrongestLightsThatAreOnLightTheSceneFirstFoundFirstAmongEquals) {
+  testing_support::TestWorld world;
+  Engine& engine = world.engine();
+  const auto light = [&](const char* name, float intensity, float range = 10.0f) {
+    auto* l = engine.CreateObject(name)->AddComponent<Light>();
+    l->intensity = intensity;
+    l->range = range;
+    return l;
+  };
+  Light* lampA = light("LampA", 1.0f);
+  Light* flash = light("Flash", 3.0f);
+  Light* lampB = light("LampB", 1.0f);
+  Light* dim = light("Dim", 0.5f);
+  light("Dark", 0.0f);
+  light("NoReach", 5.0f, 0.0f);
+  light("Off", 4.0f)->SetEnabled(false);
+  light("Hidden", 6.0f)->gameObject().SetActive(false);
+
+  const struct {
+    size_t limit;
+    std::vector<Light*> expected;
+  } cases[] = {
+      {0, {}},
+      {1, {flash}},
+      {2, {flash, lampA}},
+      {3, {flash, lampA, lampB}},
+      {8, {flash, lampA, lampB, dim}},
+  };
+  std::vector<Light*> kept;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    EXPECT_EQ(Light::Visible(engine, c.limit), c.expected);
+    Light::Visible(engine, c.limit, kept);
+    EXPECT_EQ(kept, c.expected) << "a kept list is filled anew";
+  }
 }
 
 }  // namespace

@@ -357,3 +357,39 @@ TEST(UiButton, APressThatDragsWhatLiesUnderTheButtonIsNoClick) {
 }
 
 }  // namespace
+
+// A pad's first move lands where the screen says the focus starts, when that control can be
+// pressed; otherwise on the control nearest the middle. Later moves go the way pressed.
+TEST(UiFocus, TheFirstMoveTakesTheControlThatStartsTheFocusWhenItCanBePressed) {
+  struct Case {
+    const char* what;
+    bool marked, markedOpen;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"nothing marked: the one nearest the middle", false, true, "Middle"},
+      {"a far control marked: it, not the nearest", true, true, "Corner"},
+      {"the marked control locked: the nearest again", true, false, "Middle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiWorld world;
+    world.Control<Button>("Middle", {0, 40}, {100, 50});
+    auto* corner = world.Control<Button>("Corner", {-500, 250}, {100, 50});
+    world.Control<Button>("Below", {0, -200}, {100, 50});
+    corner->startsFocus = c.marked;
+    corner->SetInteractable(c.markedOpen);
+    const auto tap = [&](KeyCode key) {
+      world.input.Queue(InputEvent::Key(key, true));
+      world.Frames(1);
+      world.input.Queue(InputEvent::Key(key, false));
+      world.Frames(1);
+    };
+    tap(KeyCode::GamepadDpadUp);
+    ASSERT_NE(world.ui.focused(), nullptr);
+    EXPECT_EQ(world.ui.focused()->name(), c.first);
+    tap(KeyCode::GamepadDpadDown);
+    ASSERT_NE(world.ui.focused(), nullptr);
+    EXPECT_EQ(world.ui.focused()->name(), c.first == std::string("Corner") ? "Middle" : "Below");
+  }
+}
