@@ -43,6 +43,7 @@ constexpr const char* kToRobot = "/Canvas/VehicleHud/RebotButton";
 constexpr const char* kAimMode = "/Canvas/RobotControls/FireModeBtn";
 constexpr const char* kCrossHair = "/Canvas/RobotControls/CrossHair";
 constexpr const char* kStomp = "/Canvas/RobotControls/StompBtn";
+constexpr const char* kLessons = "/Canvas/TutorialPanel";
 
 constexpr const char* kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 enum AxisIndex { kHorizontal, kVertical, kLookX, kLookY };
@@ -397,6 +398,81 @@ void Pilot::Briefing() {
     Click(kSkip);
 }
 
+// The tutorial's lesson on screen, by its first word: the pilot does what it says, as a new
+// player does, until the next one shows.
+bool Pilot::Lesson() {
+  const rg::GameObject* panel = engine_.FindByPath(kLessons);
+  if (!panel || !panel->activeInHierarchy() || !body_ || form_ == Form::Changing) return false;
+  std::string lesson;
+  for (int i = 0; i < panel->transform().childCount(); ++i) {
+    const rg::GameObject& line = panel->transform().GetChild(i)->gameObject();
+    if (!line.activeInHierarchy()) continue;
+    if (const rg::Text* text = line.GetComponent<rg::Text>(); text && !text->text().empty()) lesson = text->text();
+  }
+  auto says = [&lesson](const char* word) { return lesson.rfind(word, 0) == 0; };
+  if (says("Move")) {
+    // Any open way will do: the walk round the nearest building's corner is on the mesh.
+    if (aiming_) {
+      LeaveAim();
+      return true;
+    }
+    const rg::Vec3 here = body_->transform().position();
+    if (!lessonWalk_) {
+      rg::Vec3 far = here + rg::Vec3(0.0f, 0.0f, 8.0f);
+      rg::NavMeshHit hit;
+      if (rg::NavMesh::SamplePosition(far, hit, 6.0f)) far = hit.position;
+      lessonWalk_ = far;
+    }
+    Travel(*lessonWalk_, false);
+    return true;
+  }
+  lessonWalk_.reset();
+  if (says("Aim")) {
+    StopMoving();
+    if (!aiming_ && CanPress(kAimMode)) {
+      Click(kAimMode);
+      aimSince_ = now_;
+    }
+    return true;
+  }
+  if (says("Fire")) {
+    StopMoving();
+    if (!aiming_) {
+      if (CanPress(kAimMode)) Click(kAimMode);
+      return true;
+    }
+    Hold("FireBullets", true);
+    return true;
+  }
+  if (says("Stomp")) {
+    StopMoving();
+    if (aiming_) {
+      LeaveAim();
+      return true;
+    }
+    if (CanPress(kStomp) && now_ >= nextStomp_) {
+      Click(kStomp);
+      ++tally_.stomps;
+      nextStomp_ = now_ + kStompInterval;
+    }
+    return true;
+  }
+  if (says("Change")) {
+    StopMoving();
+    if (aiming_) {
+      LeaveAim();
+      return true;
+    }
+    if (form_ == Form::Robot && CanPress(kToCar) && now_ - formSince_ > 1.0) {
+      Click(kToCar);
+      ++tally_.carTrips;
+    }
+    return true;
+  }
+  // Still typing its first word, or a lesson the pilot has no answer to: play on.
+  return false;
+}
+
 // Progress is judged over a short window; without it the pilot steps aside and hops.
 bool Pilot::Unstick(float moved) {
   if (now_ < unstickUntil_) return true;
@@ -640,6 +716,7 @@ std::vector<std::string> Pilot::Decide() {
     return out_;
   }
   if (DismissCover()) return out_;
+  if (Lesson()) return out_;
   // Judge the last shot by the target's bar: it shrinks (or goes) when the shot struck.
   if (judgeHitAt_ > 0.0 && now_ >= judgeHitAt_) {
     judgeHitAt_ = 0.0;

@@ -95,6 +95,7 @@ class Pilot {
 
   // ---- behaviours
   void Briefing();
+  bool Lesson();
   void Travel(const rg::Vec3& goal, bool mayDrive);
   void Drive(const rg::Vec3& goal);
   void Fight(const Enemy& enemy);
@@ -150,6 +151,7 @@ class Pilot {
   double carRefusedUntil_ = 0.0;
   int carStucks_ = 0;
   double walkUntil_ = 0.0;
+  std::optional<rg::Vec3> lessonWalk_;  // where the walking lesson heads
   // What the stick did: where the body went against where each reading of the stick points.
   std::optional<rg::Vec3> feelFrom_;
   double feelAt_ = 0.0;
