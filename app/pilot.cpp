@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -53,7 +54,9 @@ enum AxisIndex { kHorizontal, kVertical, kLookX, kLookY };
 // the pilot asks for a tenth of the remaining turn each frame.
 constexpr float kLookGain = 1.0f / 35.0f;         // axis per degree still to turn
 constexpr float kLookDeafTime = 1.1f;             // the view ignores the look for a moment after aiming starts
-constexpr float kFireRange = 24.0f;               // metres: closer than this, a clear view is worth aiming
+constexpr float kFireRange = 40.0f;               // metres: closer than this, a clear view is worth aiming
+constexpr float kSupplyHealth = 0.5f;             // share of the bar: worth a detour to a supply box
+constexpr float kSupplyDetour = 45.0f;            // metres of walk a supply box is worth
 constexpr float kStompReach = 4.0f;               // metres: a walker this close is stomped
 constexpr float kStompInterval = 3.0f;            // seconds: a stomp and its recovery
 constexpr float kShotInterval = 0.25f;            // seconds between presses of the trigger
@@ -688,6 +691,63 @@ void Pilot::Aim(const Enemy& enemy) {
   }
 }
 
+// Which enemy to fight: of those in clear view and in range, the one that hurts most from
+// afar (a turret's laser outreaches a robot's gun, a drone closes in to burst); with none in view,
+// the nearest.
+const Pilot::Enemy& Pilot::Choose(const std::vector<Enemy>& enemies) const {
+  const rg::Vec3 here = body_->transform().position();
+  const rg::Vec3 chest = here + rg::Vec3(0.0f, 1.5f, 0.0f);
+  const Enemy* best = nullptr;
+  float bestScore = 1e9f;
+  for (const Enemy& enemy : enemies) {
+    const float distance = Flat(enemy.centre - here);
+    if (distance >= kFireRange || !ClearView(enemy.centre, chest, enemy.object)) continue;
+    float score = distance;
+    const std::string& name = enemy.object->name();
+    if (name.rfind("LaserTurret", 0) == 0) score -= 20.0f;
+    if (name.rfind("Drone", 0) == 0 && distance < 25.0f) score -= 25.0f;
+    if (name.rfind("Target", 0) == 0) score += 10.0f;  // it never fires back
+    if (enemy.object == shotAt_.Get()) score -= 5.0f;   // finish what was started
+    if (score < bestScore) {
+      bestScore = score;
+      best = &enemy;
+    }
+  }
+  if (best) return *best;
+  const Enemy* nearest = &enemies.front();
+  for (const Enemy& enemy : enemies)
+    if (Flat(enemy.centre - here) < Flat(nearest->centre - here)) nearest = &enemy;
+  return *nearest;
+}
+
+// Hurt and without a refill to buy, the pilot walks to the nearest green supply box it can see
+// lying in the level, unless an enemy is right on it.
+bool Pilot::SeekSupply(const std::vector<Enemy>& enemies) {
+  if (health_ >= kSupplyHealth || form_ != Form::Robot) return false;
+  if (coins_ >= kRefillPrice && CanPress(kRefill)) return false;
+  const rg::Vec3 here = body_->transform().position();
+  for (const Enemy& enemy : enemies)
+    if (Flat(enemy.centre - here) < 8.0f && enemy.object->name().rfind("Target", 0) != 0) return false;
+  const rg::GameObject* level = engine_.FindByPath("/Level" + std::to_string(tally_.level));
+  if (!level || !level->activeInHierarchy()) return false;
+  const rg::Transform* nearest = nullptr;
+  const rg::Transform& root = level->transform();
+  for (int i = 0; i < root.childCount(); ++i) {
+    const rg::Transform* child = root.GetChild(i);
+    const rg::GameObject& object = child->gameObject();
+    if (!object.activeInHierarchy() || object.name().rfind("Supply", 0) != 0 || !object.GetComponent<rg::ShapeRenderer>())
+      continue;
+    if (!nearest || Flat(child->position() - here) < Flat(nearest->position() - here)) nearest = child;
+  }
+  if (!nearest || Flat(nearest->position() - here) > kSupplyDetour) return false;
+  if (supplyLogged_ != nearest) {
+    supplyLogged_ = nearest;
+    rg::Log::Info("autoplay goes for the supply box " + nearest->gameObject().name());
+  }
+  Travel(nearest->position(), false);
+  return true;
+}
+
 // ---------------------------------------------------------------- the frame
 
 std::vector<std::string> Pilot::Decide() {
@@ -746,6 +806,14 @@ std::vector<std::string> Pilot::Decide() {
   }
 
   const std::vector<Enemy> enemies = VisibleEnemies();
+  if (SeekSupply(enemies)) return out_;
+  if (std::getenv("RG_PILOT_TRACE") && now_ >= traceAt_) {
+    traceAt_ = now_ + 0.5;
+    const rg::Vec3 p = body_->transform().position();
+    std::string line = "TRACE t=" + Number(now_) + " at " + Number(p.x) + "," + Number(p.z) + " hp " + Number(health_) + (aiming_ ? " aim" : "");
+    for (const Enemy& e : enemies) line += " | " + e.object->name() + " " + Number(Flat(e.centre - p)) + "m " + Number(e.health);
+    rg::Log::Info(line);
+  }
   rg::Vec3 beacon{0.0f};
   if (Beacon(beacon)) {
     // A walker in the way is stomped on the move.
@@ -763,12 +831,7 @@ std::vector<std::string> Pilot::Decide() {
     return out_;
   }
   if (!enemies.empty()) {
-    // The nearest first.
-    const rg::Vec3 here = body_->transform().position();
-    const Enemy* nearest = &enemies.front();
-    for (const Enemy& enemy : enemies)
-      if (Flat(enemy.centre - here) < Flat(nearest->centre - here)) nearest = &enemy;
-    Fight(*nearest);
+    Fight(Choose(enemies));
     return out_;
   }
   // Nothing to go for on screen: wait for the level to say what is next.

@@ -96,6 +96,8 @@ class Pilot {
   // ---- behaviours
   void Briefing();
   bool Lesson();
+  const Enemy& Choose(const std::vector<Enemy>& enemies) const;
+  bool SeekSupply(const std::vector<Enemy>& enemies);
   void Travel(const rg::Vec3& goal, bool mayDrive);
   void Drive(const rg::Vec3& goal);
   void Fight(const Enemy& enemy);
@@ -151,6 +153,8 @@ class Pilot {
   double carRefusedUntil_ = 0.0;
   int carStucks_ = 0;
   double walkUntil_ = 0.0;
+  double traceAt_ = 0.0;
+  const rg::Transform* supplyLogged_ = nullptr;
   std::optional<rg::Vec3> lessonWalk_;  // where the walking lesson heads
   // What the stick did: where the body went against where each reading of the stick points.
   std::optional<rg::Vec3> feelFrom_;
