@@ -476,6 +476,33 @@ bool Pilot::Lesson() {
   return false;
 }
 
+// Where to head for instead of `aim` so as not to step on a teleport pad on the way: a pad sends
+// the robot across the level, often into the thick of a fight, so the pilot walks round the pads
+// it can see unless its goal lies on one.
+rg::Vec3 Pilot::AroundPads(const rg::Vec3& aim, const rg::Vec3& goal) const {
+  const rg::Vec3 here = body_->transform().position();
+  const rg::Vec3 along = aim - here;
+  const float length = Flat(along);
+  if (length < 1e-3f) return aim;
+  const rg::Vec3 way = FlatDirection(along);
+  constexpr float kPadClearance = 2.8f;  // metres from a pad's middle: its rim and the robot's width
+  for (const rg::GameObject* pad : engine_.FindGameObjectsWithTag("TeleportObj")) {
+    if (!pad->activeInHierarchy()) continue;
+    const rg::Vec3 centre = pad->transform().position();
+    if (Flat(goal - centre) < kPadClearance + 1.0f) continue;
+    const rg::Vec3 to = centre - here;
+    const float ahead = glm::dot(rg::Vec3(to.x, 0.0f, to.z), way);
+    if (ahead < -1.0f || ahead > std::min(length, 10.0f) + kPadClearance) continue;
+    const rg::Vec3 side(way.z, 0.0f, -way.x);
+    const float across = glm::dot(rg::Vec3(to.x, 0.0f, to.z), side);
+    if (std::fabs(across) >= kPadClearance) continue;
+    // Pass on the side the way already leans to.
+    const float pass = across > 0.0f ? -1.0f : 1.0f;
+    return rg::Vec3(centre.x, here.y, centre.z) + side * (pass * (kPadClearance + 0.7f)) + way * 0.5f;
+  }
+  return aim;
+}
+
 // Progress is judged over a short window; without it the pilot steps aside and hops.
 bool Pilot::Unstick(float moved) {
   if (now_ < unstickUntil_) return true;
@@ -539,7 +566,7 @@ void Pilot::Travel(const rg::Vec3& goal, bool mayDrive) {
     carRefusedUntil_ = now_ + 3.0;
     return;
   }
-  const rg::Vec3 corner = NextCorner(goal);
+  const rg::Vec3 corner = AroundPads(NextCorner(goal), goal);
   rg::Vec3 direction = corner - here;
   if (Unstick(Flat(direction))) {
     // Sideways to the way, and a hop over what may be low.
@@ -559,7 +586,7 @@ void Pilot::Drive(const rg::Vec3& goal) {
   const rg::Transform& car = body_->transform();
   const rg::Vec3 here = car.position();
   const float remaining = Flat(goal - here);
-  const rg::Vec3 corner = NextCorner(goal);
+  const rg::Vec3 corner = AroundPads(NextCorner(goal), goal);
   const rg::Vec3 local = rg::Inverse(car.rotation()) * (corner - here);
   const float angle = std::atan2(local.x, local.z) * rg::kRad2Deg;
   float throttle = std::fabs(angle) > 60.0f ? 0.4f : 1.0f;
@@ -735,7 +762,10 @@ bool Pilot::SeekSupply(const std::vector<Enemy>& enemies) {
   for (int i = 0; i < root.childCount(); ++i) {
     const rg::Transform* child = root.GetChild(i);
     const rg::GameObject& object = child->gameObject();
-    if (!object.activeInHierarchy() || object.name().rfind("Supply", 0) != 0 || !object.GetComponent<rg::ShapeRenderer>())
+    // The green boxes are "Supply" and their number; a "SupplyCrate" is cargo, not a repair.
+    const std::string& name = object.name();
+    if (!object.activeInHierarchy() || name.rfind("Supply", 0) != 0 || name.size() <= 6 ||
+        !std::isdigit(static_cast<unsigned char>(name[6])) || !object.GetComponent<rg::ShapeRenderer>())
       continue;
     if (!nearest || Flat(child->position() - here) < Flat(nearest->position() - here)) nearest = child;
   }

@@ -105,6 +105,7 @@ class Pilot {
   void LeaveAim();
   bool Unstick(float moved);
   rg::Vec3 KeepOffWalls(const rg::Vec3& way) const;
+  rg::Vec3 AroundPads(const rg::Vec3& aim, const rg::Vec3& goal) const;
   rg::Vec3 NextCorner(const rg::Vec3& goal);
   float PathLength(const rg::Vec3& goal);
 
