@@ -670,7 +670,10 @@ void Pilot::Fight(const Enemy& enemy) {
   if (inSight) lastInSight_ = now_;
   // Once aiming, a moment out of sight is waited out: the view takes a while to answer again.
   const bool keepAiming = aiming_ && now_ - lastInSight_ < 1.0 && distance < kFireRange * 1.2f;
-  if ((!inSight && !keepAiming) || (now_ < closeInUntil_ && distance > kStompReach * 1.5f)) {
+  // Closing in after misses brings a walker right under the stomp, anything else near enough
+  // to see round what took the shots.
+  const float closeEnough = enemy.walker ? kStompReach * 0.8f : kStompReach * 1.5f;
+  if ((!inSight && !keepAiming) || (now_ < closeInUntil_ && distance > closeEnough)) {
     Travel(enemy.object->transform().position(), distance > kDriveDistance * 1.5f);
     return;
   }
@@ -733,7 +736,7 @@ const Pilot::Enemy& Pilot::Choose(const std::vector<Enemy>& enemies) const {
     const std::string& name = enemy.object->name();
     if (name.rfind("LaserTurret", 0) == 0) score -= 20.0f;
     if (name.rfind("Drone", 0) == 0 && distance < 25.0f) score -= 25.0f;
-    if (name.rfind("Target", 0) == 0) score += 10.0f;  // it never fires back
+    if (name.rfind("Target", 0) == 0) score += 60.0f;  // it never fires back: the armed ones first
     if (enemy.object == shotAt_.Get()) score -= 5.0f;   // finish what was started
     if (score < bestScore) {
       bestScore = score;
