@@ -126,16 +126,16 @@ TEST(Pilot, WinsAGuardedLevelWithItsGunAndATimedOneWithinTheCountdown) {
   }
 }
 
-// Characters 1 to 3 turn into a car for the long way between beacons; character 4 has none and
-// walks; the climber's stick answers along the world's axes, not the view's, and the pilot
-// finds that out as it walks.
+// Characters 1 to 3 turn into a car for the long way between beacons (level 9 is the desert
+// highway, built for the car); character 4 has none and walks; the climber's stick answers
+// along the world's axes, not the view's, and the pilot finds that out as it walks.
 TEST(Pilot, EachCharacterFindsItsWayWithWhatItHas) {
   struct Case {
     int level;
     int player;
     bool drives;
   };
-  for (const Case c : {Case{8, 1, true}, Case{8, 4, false}, Case{3, 5, false}}) {
+  for (const Case c : {Case{9, 1, true}, Case{8, 4, false}, Case{3, 5, false}}) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", character " + std::to_string(c.player));
     PilotRun run(c.level, c.player);
     run.Play(200.0);
