@@ -15,7 +15,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace app {
 namespace {
@@ -840,13 +839,6 @@ std::vector<std::string> Pilot::Decide() {
 
   const std::vector<Enemy> enemies = VisibleEnemies();
   if (SeekSupply(enemies)) return out_;
-  if (std::getenv("RG_PILOT_TRACE") && now_ >= traceAt_) {
-    traceAt_ = now_ + 0.5;
-    const rg::Vec3 p = body_->transform().position();
-    std::string line = "TRACE t=" + Number(now_) + " at " + Number(p.x) + "," + Number(p.z) + " hp " + Number(health_) + (aiming_ ? " aim" : "");
-    for (const Enemy& e : enemies) line += " | " + e.object->name() + " " + Number(Flat(e.centre - p)) + "m " + Number(e.health);
-    rg::Log::Info(line);
-  }
   rg::Vec3 beacon{0.0f};
   if (Beacon(beacon)) {
     // A walker in the way is stomped on the move.

@@ -154,7 +154,6 @@ class Pilot {
   double carRefusedUntil_ = 0.0;
   int carStucks_ = 0;
   double walkUntil_ = 0.0;
-  double traceAt_ = 0.0;
   const rg::Transform* supplyLogged_ = nullptr;
   std::optional<rg::Vec3> lessonWalk_;  // where the walking lesson heads
   // What the stick did: where the body went against where each reading of the stick points.
