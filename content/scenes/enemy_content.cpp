@@ -439,6 +439,7 @@ void RammingCharge::Update() {
   const rg::GameObject* player = engine().FindWithTag("Player");
   if (!player || glm::distance(player->transform().position(), transform().position()) >= Reach) return;
   spent_ = true;
+  world::NoteHit(*player, transform().position());
   player->SendMessage("DamageGot", rg::Arg(Blast), rg::SendMessageOptions::DontRequireReceiver);
   self->ApplyDamage(self->HP);
 }

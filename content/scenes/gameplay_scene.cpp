@@ -8,6 +8,7 @@
 #include "content/models/model_library.h"
 #include "content/scenes/ads_setup.h"
 #include "content/scenes/character_rigs.h"
+#include "content/scenes/hurt_feedback.h"
 #include "content/scenes/content_components.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/enemy_content.h"
@@ -123,6 +124,7 @@ class GameplayBuilder {
     // Heads-up display.
     ui.CurrentLevelTxt = kit::Label(engine_, "CurrentLevelTxt", root, "", {0.0f, 1.0f}, {110.0f, -40.0f}, {180.0f, 50.0f}, 32);
     ui.TotalCoins = kit::Label(engine_, "TotalCoins", root, "0", {1.0f, 1.0f}, {-330.0f, -40.0f}, {160.0f, 50.0f}, 32);
+    kit::CoinMark(engine_, *ui.TotalCoins.Get());
     ui.Timer = kit::Box(engine_, "Timer", root, {0.5f, 1.0f}, {0.0f, -45.0f}, {200.0f, 70.0f});
     ui.Timer->AddComponent<rg::Image>()->SetColor(kit::kPanel);
     ui.Timer_txt = kit::Label(engine_, "Timer_txt", ui.Timer->transform(), "00:00", {0.5f, 0.5f}, {0.0f, 0.0f},
@@ -278,6 +280,7 @@ class GameplayBuilder {
     ui.MyAdvertisement = promotion;
 
     BuildShield(root);
+    BuildHurtFeedback(engine_, root);
 
     // The settings, over the pause panel and its promotion.
     BuildSettingsPanel(engine_, root, *settings);
@@ -321,6 +324,7 @@ class GameplayBuilder {
     auto* video = panel.AddComponent<StoreGamePlay>();
     kit::Label(engine_, "CoinsCaption", p, "Coins", {0.5f, 0.5f}, {-90.0f, 125.0f}, {160.0f, 50.0f}, 30);
     manager->Coins = kit::Label(engine_, "Coins", p, "0", {0.5f, 0.5f}, {60.0f, 125.0f}, {160.0f, 50.0f}, 30);
+    kit::CoinMark(engine_, *manager->Coins.Get());
     manager->Message = kit::Label(engine_, "Message", p, "", {0.5f, 0.5f}, {0.0f, 70.0f}, {760.0f, 40.0f}, 26);
     video->TotalcashText = manager->Coins;
     video->TotalCashTxtGamePlay = &hudCoins;
@@ -343,8 +347,8 @@ class GameplayBuilder {
           ->AddComponent<rg::Image>()
           ->raycastTarget = false;
       // Icon, name and price side by side, each in a stretch of the item of its own.
-      kit::Label(engine_, "Name", box->transform(), "", {0.0f, 0.5f}, {104.0f, 0.0f}, {150.0f, 60.0f}, 22);
-      kit::Label(engine_, "Price", box->transform(), "", {1.0f, 0.5f}, {-10.0f, 0.0f}, {90.0f, 60.0f}, 24);
+      kit::Label(engine_, "Name", box->transform(), "", {0.0f, 0.5f}, {104.0f, 0.0f}, {136.0f, 60.0f}, 20);
+      kit::CoinMark(engine_, *kit::Label(engine_, "Price", box->transform(), "", {1.0f, 0.5f}, {-10.0f, 0.0f}, {110.0f, 60.0f}, 22));
       const uint8_t r = static_cast<uint8_t>(item.colour.r * 255), g = static_cast<uint8_t>(item.colour.g * 255),
                     b = static_cast<uint8_t>(item.colour.b * 255);
       manager->VirtualItems.push_back(

@@ -248,6 +248,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
   Paint(coins, kit::kPanel);
   ui.TotalcashText = kit::Label(engine, "TotalcashText", coins->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
                                 {240.0f, 56.0f}, 32);
+  kit::CoinMark(engine, *ui.TotalcashText.Get());
 
   // The attributes, on the left.
   // Narrow enough that the browsing controls beside the showroom stand clear of the bars.
@@ -271,6 +272,7 @@ void BuildPlayerSelection(rg::Engine& engine) {
   Paint(price, kit::kPanel);
   ui.CarPriceCoins = kit::Label(engine, "CarPriceCoins", price->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
                                 {280.0f, 56.0f}, 32);
+  kit::CoinMark(engine, *ui.CarPriceCoins.Get());
   rg::GameObject* lock = kit::Box(engine, "lockedIndicator", root, {0.5f, 0.5f}, {0.0f, 60.0f}, {200.0f, 70.0f});
   ui.lockedIndicator = Paint(lock, kLockRed);
   kit::Label(engine, "Text", lock->transform(), "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 70.0f}, 32);

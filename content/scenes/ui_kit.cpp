@@ -1,5 +1,9 @@
 #include "content/scenes/ui_kit.h"
 
+#include "content/art/icons.h"
+
+#include <algorithm>
+
 namespace kit {
 
 rg::GameObject* MakeCanvas(rg::Engine& engine, const std::string& name) {
@@ -33,6 +37,22 @@ rg::Text* Label(rg::Engine& engine, const std::string& name, rg::Transform& pare
   label->alignment = rg::TextAnchor::MiddleCenter;
   label->raycastTarget = false;
   return label;
+}
+
+rg::Image* CoinMark(rg::Engine& engine, rg::Text& label) {
+  auto* rect = label.GetComponent<rg::RectTransform>();
+  const float side = std::min(rect->sizeDelta.y * 0.7f, static_cast<float>(label.fontSize) * 1.1f);
+  const float room = side + 8.0f;
+  // The right edge stays where it was; the left one moves in by `room`.
+  const rg::Vec2 at = rect->anchoredPosition();
+  rect->sizeDelta.x -= room;
+  rect->SetAnchoredPosition({at.x + room * (1.0f - rect->pivot.x), at.y});
+  label.alignment = rg::TextAnchor::MiddleLeft;
+  rg::GameObject* icon = Box(engine, "CoinIcon", label.transform(), {0.0f, 0.5f}, {2.0f - room, 0.0f}, {side, side});
+  auto* image = icon->AddComponent<rg::Image>();
+  image->sprite = art::CoinIcon();
+  image->raycastTarget = false;
+  return image;
 }
 
 rg::Button* MakeButton(rg::Engine& engine, const std::string& name, rg::Transform& parent, const std::string& caption,

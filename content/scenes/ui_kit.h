@@ -23,6 +23,9 @@ rg::GameObject* Box(rg::Engine& engine, const std::string& name, rg::Transform& 
                     rg::Vec2 position, rg::Vec2 size);
 rg::Text* Label(rg::Engine& engine, const std::string& name, rg::Transform& parent, const std::string& text,
                 rg::Vec2 anchor, rg::Vec2 position, rg::Vec2 size, int fontSize = 28);
+// Puts a coin before a label of coins: the label gives up room on its left for a child
+// "CoinIcon" and its text starts beside it.
+rg::Image* CoinMark(rg::Engine& engine, rg::Text& label);
 // A button with a caption in a child "Text".
 rg::Button* MakeButton(rg::Engine& engine, const std::string& name, rg::Transform& parent, const std::string& caption,
                        rg::Vec2 anchor, rg::Vec2 position, rg::Vec2 size = {220.0f, 64.0f});

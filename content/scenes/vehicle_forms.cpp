@@ -131,7 +131,10 @@ class VehicleFormsBuilder {
   }
 
  private:
-  void AddHealth(rg::GameObject& form) { form.AddComponent<PlayerHealth>()->healthSlider = spider_->PlayerSlider; }
+  void AddHealth(rg::GameObject& form) {
+    form.AddComponent<PlayerHealth>()->healthSlider = spider_->PlayerSlider;
+    form.AddComponent<HitSense>();  // the heads-up display marks where its hits come from
+  }
 
   // ---- interface
 

@@ -11,10 +11,15 @@ RG_REGISTER(DamageBase)
 RG_REGISTER(Damage, RG_METHOD(Active))
 RG_REGISTER(ChainDamage)
 RG_REGISTER(DamageManager, RG_METHOD(ApplyDamage))
+RG_REGISTER(HitSense)
 
 namespace {
 constexpr auto kNoReceiverRequired = rg::SendMessageOptions::DontRequireReceiver;
 }  // namespace
+
+void world::NoteHit(const rg::GameObject& struck, const rg::Vec3& from) {
+  if (HitSense* sense = struck.GetComponentInParent<HitSense>()) sense->Felt(from);
+}
 
 bool DamageBase::DoDamageCheck(const rg::GameObject& object) const { return !world::HasTagIn(object, IgnoreTag); }
 
@@ -40,7 +45,10 @@ void Damage::OnCollisionEnter(const rg::Collision& collision) {
   if (!HitedActive || !collision.gameObject) return;
   const rg::GameObject& struck = *collision.gameObject;
   if (!DoDamageCheck(struck) || struck.tag() == gameObject().tag()) return;
-  if (!Explosive) struck.SendMessage("DamageGot", rg::Arg(DamageBase::Damage), kNoReceiverRequired);
+  if (!Explosive) {
+    world::NoteHit(struck, transform().position());
+    struck.SendMessage("DamageGot", rg::Arg(DamageBase::Damage), kNoReceiverRequired);
+  }
   Active();
 }
 
@@ -61,6 +69,7 @@ void Damage::ExplodeDamage() {
     const rg::Ref<rg::Collider> alive = collider;
     rg::GameObject& reached = collider->gameObject();
     if (!DoDamageCheck(reached)) continue;
+    world::NoteHit(reached, centre);
     reached.SendMessage("DamageGot", rg::Arg(kExplosionDamageGot), kNoReceiverRequired);
     if (alive) reached.SendMessage("ApplyDamage", rg::Arg(kExplosionApplyDamage), kNoReceiverRequired);
     if (!alive) continue;

@@ -75,6 +75,25 @@ class ChainDamage : public DamageBase {
   void Start() override;
 };
 
+// Where the last hit on a machine came from, whatever carried it (a bullet, a blast, a laser's
+// scorch, a drone's burst): the heads-up display marks the side it came from.
+class HitSense : public rg::Component {
+  RG_COMPONENT(HitSense, rg::Component)
+
+  rg::Vec3 lastFrom{0.0f};  // world point of the last hit
+  int hits = 0;             // every hit counts one, so a watcher sees each new one
+
+  void Felt(const rg::Vec3& from) {
+    lastFrom = from;
+    ++hits;
+  }
+};
+
+namespace world {
+// Tells the machine that `struck` belongs to, when it has a HitSense, that a hit came from `from`.
+void NoteHit(const rg::GameObject& struck, const rg::Vec3& from);
+}  // namespace world
+
 // A simple destructible: hit points, a sound per hit, an effect and "OnDead" at the end.
 class DamageManager : public rg::Component {
   RG_COMPONENT(DamageManager, rg::Component)

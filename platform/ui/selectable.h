@@ -26,6 +26,8 @@ class Selectable : public Component {
   // takes no input; when unset, whatever graphic the object has.
   Ref<Graphic> targetGraphic;
   Vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+  // Tints the same graphic while a pointer holds the control down, so that a press is seen.
+  Vec4 pressedTint{0.72f, 0.72f, 0.72f, 1.0f};
   // Where a gamepad's or keyboard's first move lands on this screen, when it can be pressed:
   // the control a player most likely wants (the map's next level), not whatever lies nearest
   // the middle.

@@ -249,9 +249,23 @@ void UISystem::AddDrawItem(GameObject& object, const Rect& screenRect, Vec2 scal
   color.a *= group.alpha;
   // A control dims its target graphic, or without one the graphic on its own object.
   if (const Selectable* control = object.GetComponent<Selectable>();
-      control && (!control->targetGraphic || control->targetGraphic == graphic) && !control->IsInteractable())
-    color *= control->disabledTint;
+      control && (!control->targetGraphic || control->targetGraphic == graphic)) {
+    if (!control->IsInteractable())
+      color *= control->disabledTint;
+    else if (Held(object))
+      color *= control->pressedTint;
+  }
   drawList_.push_back({Ref<Graphic>(graphic), screenRect, scale, color, graphic->raycastTarget && group.blocks});
+}
+
+bool UISystem::Held(const GameObject& control) const {
+  for (const Pointer& pointer : pointers_) {
+    if (!pointer.pressed) continue;
+    // A press that became a drag of something else no longer holds the control.
+    if (pointer.clickTarget.Get() == &control) return true;
+    if (const Component* up = pointer.upTarget.Get(); up && &up->gameObject() == &control) return true;
+  }
+  return false;
 }
 
 const std::vector<DrawItem>& UISystem::DrawList() {

@@ -97,6 +97,8 @@ class UISystem final : public EngineSystem {
   void BeforeSceneUnload() override;
 
  private:
+  // Whether a pointer holds `control` down: pressed on it and not yet released or dragged away.
+  bool Held(const GameObject& control) const;
   struct Pointer {
     int id = 0;
     bool pressed = false;

@@ -17,6 +17,7 @@
 #include "platform/io/settings.h"
 #include "platform/ui/ui_system.h"
 #include "tests/support/test_world.h"
+#include "tests/support/virtual_display.h"
 
 #include <SDL.h>
 #include <stb/stb_image.h>
@@ -38,49 +39,7 @@ extern char** environ;
 
 namespace {
 
-// An Xvfb server on a display number it picks itself (-displayfd), for the whole suite.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1600x900x24", "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      pid_ = 0;
-      close(fds[0]);
-      return;
-    }
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-};
+using testing_support::VirtualDisplay;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -98,7 +57,7 @@ class WindowSession : public ::testing::Test {
     display_ = nullptr;
   }
   void SetUp() override {
-    if (display_->display().empty()) GTEST_SKIP() << "no Xvfb (scripts/install-deps installs it)";
+    if (display_->display().empty()) GTEST_SKIP() << display_->why();
     dir_ = testing_support::MakeTempDir("rg-window-session");
     setenv("HOME", dir_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");

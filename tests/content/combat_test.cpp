@@ -15,7 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "tests/support/test_world.h"
+#include "tests/support/gameplay_world.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +27,8 @@ namespace {
 
 constexpr int kBuildingLayer = 15;
 
-struct Fight : testing_support::TestWorld {
-  // `orbit`: the orbit camera was chosen in an earlier level, and the level starts with it.
-  explicit Fight(int level, int player = 1, bool orbit = false) {
-    GameManager& game = GameManager::Instance();
-    game.FollowCameraStart = orbit;
-    game.Initialized = false;
-    game.GameStatus.reset();
-    game.Objectives = 0;
-    game.CurrentLevel = level;
-    game.CurrentPlayer = player;
-    SaveData::Instance.reset();
-    engine().scenes().Register("GamePlay", content::BuildGameplayScene);
-    engine().scenes().LoadScene("GamePlay");
-    Frames(2);
+struct Fight : testing_support::GameplayWorld {
+  explicit Fight(int level, int player = 1, bool orbit = false) : GameplayWorld(level, player, orbit) {
     body = engine().Find("/PlayerBody" + std::to_string(player));
   }
   GameObject* At(const std::string& path) { return engine().FindByPath(path); }
@@ -268,6 +256,41 @@ TEST(Combat, TheResultPanelShowsTheCoinsPaidAndTheBalanceAfterThem) {
   EXPECT_EQ(world.At("/Canvas/LevelRewardPnl/CoinBalance")->GetComponent<Text>()->text(),
             "Coins: " + std::to_string(balance + paid));
   EXPECT_EQ(world.At("/Canvas/TotalCoins")->GetComponent<Text>()->text(), shown) << "set once, when the level starts";
+}
+
+// A hit glows on the edge of the screen toward the robot that fired it, and goes; a player low on
+// health sees a beating red frame and hears the alarm once as the health falls that low.
+TEST(Combat, AHitGlowsOnTheSideItCameFromAndLowHealthWarns) {
+  const struct {
+    float side;  // where the player stands from the robot, along x; the view looks along +z
+    const char* glows;
+    const char* dark;
+  } cases[] = {{8.0f, "HitLeft", "HitRight"}, {-8.0f, "HitRight", "HitLeft"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.glows);
+    Fight world(13);
+    auto* patrol = world.engine().FindObjectOfType<RobotMovementController>();
+    ASSERT_TRUE(patrol);
+    const std::string edges = "/Canvas/HurtFeedback/";
+    world.Place(*world.body, patrol->transform().position() + Vec3(c.side, 0.0f, 0.0f), 0.0f);
+    const float full = world.Health();
+    for (int frame = 0; frame < 400 && world.Health() >= full; ++frame) world.Frame();
+    ASSERT_LT(world.Health(), full) << "the robot beside the player hits it";
+    EXPECT_TRUE(world.At(edges + c.glows)->activeInHierarchy());
+    EXPECT_FALSE(world.At(edges + c.dark)->activeInHierarchy());
+    EXPECT_FALSE(world.At(edges + "LowHealth")->activeInHierarchy());
+    world.Place(*world.body, patrol->transform().position() + Vec3(0.0f, 0.0f, 300.0f), 0.0f);  // out of its reach
+    world.Seconds(1.0);
+    EXPECT_FALSE(world.At(edges + c.glows)->activeInHierarchy()) << "the glow goes";
+
+    world.body->SendMessage("DamageGot", Arg(world.Health() - 10.0f));
+    world.Frames(2);
+    EXPECT_TRUE(world.At(edges + "LowHealth")->activeInHierarchy());
+    int alarms = 0;
+    for (const PlayedSound& sound : world.engine().System<AudioSystem>().silentBackend()->played())
+      alarms += sound.clip == "LowHealthAlarm";
+    EXPECT_EQ(alarms, 1);
+  }
 }
 
 }  // namespace

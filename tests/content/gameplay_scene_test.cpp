@@ -12,7 +12,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "tests/support/test_world.h"
+#include "tests/support/gameplay_world.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +23,7 @@ using namespace rg;
 
 namespace {
 
-struct GameplayScene : testing_support::TestWorld {
-  explicit GameplayScene(int level, int player = 1) {
-    // The game state lives for the process: each scene starts from a fresh one.
-    GameManager& game = GameManager::Instance();
-    game.Initialized = false;
-    game.GameStatus.reset();
-    game.Objectives = 0;
-    game.CurrentLevel = level;
-    game.CurrentPlayer = player;
-    SaveData::Instance.reset();
-    engine().scenes().Register("GamePlay", content::BuildGameplayScene);
-    engine().scenes().LoadScene("GamePlay");
-    Frames(2);
-  }
-};
+using GameplayScene = testing_support::GameplayWorld;
 
 TEST(GameplayScene, AFinishPointReportsWhenThePlayersBodyEntersIt) {
   GameplayScene world(1);

@@ -19,7 +19,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "tests/support/test_world.h"
+#include "tests/support/gameplay_world.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +29,8 @@ using namespace rg;
 
 namespace {
 
-struct Level : testing_support::TestWorld {
-  explicit Level(int level, int player = 1) {
-    GameManager& game = GameManager::Instance();
-    game.Initialized = false;
-    game.GameStatus.reset();
-    game.Objectives = 0;
-    game.CurrentLevel = level;
-    game.CurrentPlayer = player;
-    SaveData::Instance.reset();
-    engine().scenes().Register("GamePlay", content::BuildGameplayScene);
-    engine().scenes().LoadScene("GamePlay");
-    Frames(2);
+struct Level : testing_support::GameplayWorld {
+  explicit Level(int level, int player = 1) : GameplayWorld(level, player) {
     Time::SetTimeScale(1.0f);  // the briefing closed
     body = engine().Find("/PlayerBody" + std::to_string(player));
   }

@@ -9,7 +9,7 @@
 #include "platform/input/virtual_input.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "tests/support/test_world.h"
+#include "tests/support/gameplay_world.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,8 @@ using namespace rg;
 
 namespace {
 
-struct RobotScene : testing_support::TestWorld {
-  explicit RobotScene(int player, bool aimCameraChosen = false) {
-    GameManager& game = GameManager::Instance();
-    game.Initialized = false;
-    game.GameStatus.reset();
-    game.CurrentLevel = 1;
-    game.CurrentPlayer = player;
-    game.FollowCameraStart = aimCameraChosen;
-    SaveData::Instance.reset();
-    engine().scenes().Register("GamePlay", content::BuildGameplayScene);
-    engine().scenes().LoadScene("GamePlay");
-    Frames(2);
-  }
+struct RobotScene : testing_support::GameplayWorld {
+  explicit RobotScene(int player, bool aimCameraChosen = false) : GameplayWorld(1, player, aimCameraChosen) {}
   GameObject* At(const std::string& path) { return engine().FindByPath(path); }
   bool Shown(const std::string& path) { return At(path)->activeInHierarchy(); }
   void Click(const std::string& path) { At(path)->GetComponent<Button>()->onClick.Invoke(); }

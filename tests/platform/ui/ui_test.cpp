@@ -393,3 +393,32 @@ TEST(UiFocus, TheFirstMoveTakesTheControlThatStartsTheFocusWhenItCanBePressed) {
     EXPECT_EQ(world.ui.focused()->name(), c.first == std::string("Corner") ? "Middle" : "Below");
   }
 }
+
+// A held control is drawn darker until the pointer lets it go, or drags what lies under it.
+TEST(UiButton, AHeldButtonIsDrawnPressedUntilReleasedOrDraggedAway) {
+  UiWorld world;
+  GameObject* map = world.Element("Map", {0, 0}, {1280, 720});
+  map->AddComponent<DragProbe>();
+  auto* button = world.Control<Button>("B", {0, 0}, {100, 100}, map);
+  const auto red = [&] { return world.ui.DrawList().back().color.r; };
+  const float rest = red();
+  const auto press = [&](Vec2 at) {
+    world.input.Queue(InputEvent::Pointer(at));
+    world.input.Queue(InputEvent::Mouse(0, true));
+    world.Frame();
+  };
+  const auto release = [&] {
+    world.input.Queue(InputEvent::Mouse(0, false));
+    world.Frame();
+  };
+  press({640, 360});
+  EXPECT_LT(red(), rest * 0.8f) << "held";
+  release();
+  EXPECT_FLOAT_EQ(red(), rest);
+  press({640, 360});
+  world.input.Queue(InputEvent::Pointer({760, 360}));  // the map pans: the press is no click
+  world.Frame();
+  EXPECT_FLOAT_EQ(red(), rest) << "dragged away";
+  release();
+  EXPECT_EQ(button->GetComponent<Image>(), world.ui.DrawList().back().graphic.Get());
+}
