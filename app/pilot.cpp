@@ -1,6 +1,7 @@
 #include "app/pilot.h"
 
 #include "content/scenes/enemy_content.h"
+#include "content/scenes/prop_content.h"
 #include "game/characters/player_health.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -56,6 +57,9 @@ constexpr float kLookDeafTime = 1.1f;             // the view ignores the look f
 constexpr float kFireRange = 40.0f;               // metres: closer than this, a clear view is worth aiming
 constexpr float kSupplyHealth = 0.5f;             // share of the bar: worth a detour to a supply box
 constexpr float kSupplyDetour = 45.0f;            // metres of walk a supply box is worth
+constexpr float kBadlyHurt = 0.3f;                // share of the bar: a supply anywhere is worth the walk
+constexpr float kSupplyFarDetour = 150.0f;        // metres, when badly hurt
+constexpr int kShotsAtACrate = 8;                 // two break it; more and the shots land elsewhere
 constexpr float kStompReach = 4.0f;               // metres: a walker this close is stomped
 constexpr float kStompInterval = 3.0f;            // seconds: a stomp and its recovery
 constexpr float kShotInterval = 0.25f;            // seconds between presses of the trigger
@@ -67,6 +71,7 @@ constexpr float kCornerReach = 1.2f;              // metres: a path corner this 
 constexpr float kStuckWindow = 1.5f;              // seconds over which progress is judged
 constexpr float kStuckDistance = 1.2f;            // metres: less progress than this is being stuck
 constexpr float kClickInterval = 0.4f;            // seconds between two presses of one control
+constexpr float kSidestepDistance = 14.0f;        // metres: farther than this, misses call for a step aside
 constexpr int kMissesBeforeMoving = 3;            // shots that leave the target's bar as it was
 
 float Flat(const rg::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
@@ -671,9 +676,22 @@ void Pilot::Fight(const Enemy& enemy) {
   const bool keepAiming = aiming_ && now_ - lastInSight_ < 1.0 && distance < kFireRange * 1.2f;
   // Closing in after misses brings a walker right under the stomp, anything else near enough
   // to see round what took the shots.
-  const float closeEnough = enemy.walker ? kStompReach * 0.8f : kStompReach * 1.5f;
+  const float closeEnough = enemy.walker && distance < kStompReach * 2.0f ? kStompReach * 0.8f : kStompReach * 1.5f;
+  if (now_ < closeInUntil_ && distance > kSidestepDistance) {
+    // Far off, a few steps aside open another line past what took the shots; walking in would
+    // only bring the pilot into the enemy's reach.
+    const rg::Vec3 toward = FlatDirection(enemy.centre - here);
+    const rg::Vec3 side = rg::Vec3(toward.z, 0.0f, -toward.x) * sidestepSide_;
+    rg::Vec3 spot = here + side * 6.0f + toward * 1.0f;
+    rg::NavMeshHit onMesh;
+    if (rg::NavMesh::SamplePosition(spot, onMesh, 3.0f)) spot = onMesh.position;
+    Travel(spot, false);
+    return;
+  }
   if ((!inSight && !keepAiming) || (now_ < closeInUntil_ && distance > closeEnough)) {
-    Travel(enemy.object->transform().position(), distance > kDriveDistance * 1.5f);
+    // The car for a long way, but not again soon after leaving it to fight: a moving enemy would
+    // have the pilot change back and forth at the edge of its reach.
+    Travel(enemy.object->transform().position(), distance > kDriveDistance * 1.5f && now_ - formSince_ > 8.0);
     return;
   }
   if (!aiming_) {
@@ -750,33 +768,61 @@ const Pilot::Enemy& Pilot::Choose(const std::vector<Enemy>& enemies) const {
 }
 
 // Hurt and without a refill to buy, the pilot walks to the nearest green supply box it can see
-// lying in the level, unless an enemy is right on it.
+// lying in the level, unless an enemy is right on it; the worse it is hurt, the further it goes
+// for one. With none in reach it breaks a crate it can see, which leaves a supply where it stood.
 bool Pilot::SeekSupply(const std::vector<Enemy>& enemies) {
   if (health_ >= kSupplyHealth || form_ != Form::Robot) return false;
   if (coins_ >= kRefillPrice && CanPress(kRefill)) return false;
   const rg::Vec3 here = body_->transform().position();
   for (const Enemy& enemy : enemies)
     if (Flat(enemy.centre - here) < 8.0f && enemy.object->name().rfind("Target", 0) != 0) return false;
-  const rg::GameObject* level = engine_.FindByPath("/Level" + std::to_string(tally_.level));
-  if (!level || !level->activeInHierarchy()) return false;
+  const float reach = health_ < kBadlyHurt ? kSupplyFarDetour : kSupplyDetour;
   const rg::Transform* nearest = nullptr;
-  const rg::Transform& root = level->transform();
-  for (int i = 0; i < root.childCount(); ++i) {
-    const rg::Transform* child = root.GetChild(i);
-    const rg::GameObject& object = child->gameObject();
-    // The green boxes are "Supply" and their number; a "SupplyCrate" is cargo, not a repair.
-    const std::string& name = object.name();
-    if (!object.activeInHierarchy() || name.rfind("Supply", 0) != 0 || name.size() <= 6 ||
-        !std::isdigit(static_cast<unsigned char>(name[6])) || !object.GetComponent<rg::ShapeRenderer>())
-      continue;
-    if (!nearest || Flat(child->position() - here) < Flat(nearest->position() - here)) nearest = child;
+  for (const SupplyPickup* supply : engine_.FindObjectsOfType<SupplyPickup>()) {
+    const rg::GameObject& box = supply->gameObject();
+    if (!box.activeInHierarchy() || !box.GetComponent<rg::ShapeRenderer>()) continue;
+    const rg::Transform& at = box.transform();
+    if (!nearest || Flat(at.position() - here) < Flat(nearest->position() - here)) nearest = &at;
   }
-  if (!nearest || Flat(nearest->position() - here) > kSupplyDetour) return false;
-  if (supplyLogged_ != nearest) {
-    supplyLogged_ = nearest;
-    rg::Log::Info("autoplay goes for the supply box " + nearest->gameObject().name());
+  if (nearest && Flat(nearest->position() - here) <= reach) {
+    if (supplyLogged_ != nearest) {
+      supplyLogged_ = nearest;
+      rg::Log::Info("autoplay goes for the supply box " + nearest->gameObject().name());
+    }
+    Travel(nearest->position(), false);
+    return true;
   }
-  Travel(nearest->position(), false);
+  const rg::Vec3 chest = here + rg::Vec3(0.0f, 1.5f, 0.0f);
+  rg::GameObject* crate = nullptr;
+  rg::Vec3 crateCentre{0.0f};
+  for (rg::GameObject* candidate : engine_.FindGameObjectsWithTag("Crate")) {
+    if (!candidate->activeInHierarchy()) continue;
+    if (std::find(hopelessCrates_.begin(), hopelessCrates_.end(), candidate) != hopelessCrates_.end()) continue;
+    const rg::Collider* box = candidate->GetComponent<rg::Collider>();
+    const rg::Vec3 centre = box && box->enabled() ? candidate->transform().TransformPoint(box->center())
+                                                  : candidate->transform().position();
+    const float distance = Flat(centre - here);
+    if (distance >= kFireRange || (crate && distance >= Flat(crateCentre - here))) continue;
+    if (!ClearView(centre, chest, candidate)) continue;
+    crate = candidate;
+    crateCentre = centre;
+  }
+  if (!crate) return false;
+  if (crateLogged_ != crate) {
+    crateLogged_ = crate;
+    crateShotsFrom_ = tally_.shotsFired;
+    rg::Log::Info("autoplay breaks the crate " + crate->name() + " for its supply");
+  }
+  // A crate that stands through a hail of shots has something in front of it that takes them.
+  if (tally_.shotsFired - crateShotsFrom_ >= kShotsAtACrate) {
+    hopelessCrates_.push_back(crate);
+    rg::Log::Info("autoplay gives up on the crate " + crate->name());
+    return false;
+  }
+  Enemy target;
+  target.object = crate;
+  target.centre = crateCentre;
+  Fight(target);
   return true;
 }
 
@@ -822,6 +868,7 @@ std::vector<std::string> Pilot::Decide() {
       // Something the pilot cannot make out takes the shots: a better spot is closer in.
       missesInRow_ = 0;
       closeInUntil_ = now_ + 2.5;
+      sidestepSide_ = -sidestepSide_;
     }
   }
   if (fireHeld_ && now_ >= releaseAt_) Hold("FireBullets", false);

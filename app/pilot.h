@@ -139,6 +139,7 @@ class Pilot {
   double judgeHitAt_ = 0.0;
   int missesInRow_ = 0;
   double closeInUntil_ = 0.0;
+  float sidestepSide_ = 1.0f;
   double lastInSight_ = -1.0;
   std::vector<rg::Vec3> path_;
   rg::Vec3 pathGoal_{1e9f};
@@ -155,6 +156,9 @@ class Pilot {
   int carStucks_ = 0;
   double walkUntil_ = 0.0;
   const rg::Transform* supplyLogged_ = nullptr;
+  const rg::GameObject* crateLogged_ = nullptr;
+  int crateShotsFrom_ = 0;
+  std::vector<const rg::GameObject*> hopelessCrates_;  // compared, never followed
   std::optional<rg::Vec3> lessonWalk_;  // where the walking lesson heads
   // What the stick did: where the body went against where each reading of the stick points.
   std::optional<rg::Vec3> feelFrom_;
