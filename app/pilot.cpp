@@ -748,6 +748,8 @@ const Pilot::Enemy& Pilot::Choose(const std::vector<Enemy>& enemies) const {
   float bestScore = 1e9f;
   for (const Enemy& enemy : enemies) {
     const float distance = Flat(enemy.centre - here);
+    // A walker at the pilot's feet is stomped before anything else is shot at.
+    if (enemy.walker && distance < kStompReach) return enemy;
     if (distance >= kFireRange || !ClearView(enemy.centre, chest, enemy.object)) continue;
     float score = distance;
     const std::string& name = enemy.object->name();
