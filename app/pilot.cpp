@@ -694,6 +694,12 @@ void Pilot::Fight(const Enemy& enemy) {
     Travel(enemy.object->transform().position(), distance > kDriveDistance * 1.5f && now_ - formSince_ > 8.0);
     return;
   }
+  if (!aiming_ && !Shown(kAimMode)) {
+    // A character without a gun (the climber) has only its body: it walks up to the enemy, and
+    // a drone bursts on it.
+    Travel(enemy.object->transform().position(), false);
+    return;
+  }
   if (!aiming_) {
     StopMoving();
     Hold("Jump", false);
