@@ -238,4 +238,26 @@ TEST(Pilot, BuysTheRefillWhenHurtAndItHasTheCoins) {
   EXPECT_EQ(SaveData::Instance->Coins, 500 + 1000);  // the refill's price, then the win's pay
 }
 
+// Level 18's first pad lies a few steps from the spawn on the way to the first fight and sends
+// the robot across the level into the thick of it; the pilot walks round it. Its body never
+// jumps across the level in one frame while it closes on the first enemies.
+TEST(Pilot, WalksRoundATeleportPadItDoesNotMeanToTake) {
+  PilotRun run(18, 1);
+  rg::Vec3 last{0.0f};
+  bool started = false;
+  float longestStep = 0.0f;
+  auto before = [&] {
+    const rg::GameObject* body = run.engine().FindByPath("/PlayerBody1");
+    if (!body || !body->activeInHierarchy()) return;
+    const rg::Vec3 here = body->transform().position();
+    if (started) longestStep = std::max(longestStep, glm::distance(here, last));
+    last = here;
+    started = true;
+  };
+  run.Play(25.0, before);
+  EXPECT_TRUE(started);
+  EXPECT_LT(longestStep, 5.0f) << "taken by the pad";
+  EXPECT_GT(run.tally().playSeconds, 0.0);
+}
+
 }  // namespace
