@@ -19,6 +19,7 @@
 #include "platform/input/virtual_input.h"
 #include "platform/io/data_dir.h"
 #include "platform/io/files.h"
+#include "platform/nav/navigation.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -336,6 +337,9 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
   if (options_.level) GameManager::Instance().CurrentLevel = *options_.level;
   if (options_.player) GameManager::Instance().CurrentPlayer = *options_.player;
   if (!options_.record.empty()) CaptureDataFiles(rg::DataDir::Path(), recording_);
+  // Each level's navigation mesh is made once and then loaded from the data folder: making it
+  // is most of a level's start. A folder held by another game keeps none.
+  if (rg::DataDir::Ensure()) rg::NavMesh::Settings(engine_).cacheFolder = rg::JoinPath(rg::DataDir::Path(), "navmesh");
   rg::Log::Info("robot-game " + std::string(rg::Application::version()) + " starts in scene " + first);
   engine_.scenes().LoadScene(first);
 

@@ -1,5 +1,7 @@
 // The physics layer against raw Bullet in the same run: ray casts per second in a scene of 1000
-// boxes, and the steps of 1000 bodies dropping into a pile. Each "Layer" benchmark has a "Raw"
+// boxes, long aim rays across it, the game's own pattern of moving a kinematic body and then
+// casting a short ray down under it (10 to 1000 bodies), and the steps of 1000 bodies dropping
+// into a pile. Each "Layer" benchmark has a "Raw"
 // twin that does the same work straight on a Bullet world set up alike; the ratio of the two is
 // what the layer costs. The layer's runs also count its heap allocations (Bullet's own pools
 // allocate through malloc and are not counted).
@@ -153,6 +155,149 @@ void BM_Raycast_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Raycast_Raw);
+
+// ---------------------------------------------------------------- the game's own pattern
+
+// What every walking enemy does each frame: its agent moves its kinematic body a step, then a
+// short ray down finds the ground under its feet. N bodies in a grid on the ground, moved and
+// probed in turn, so that each query follows one move.
+constexpr float kWalkerSpacing = 4.0f;
+
+Vec3 WalkerSpot(int i, int count, float phase) {
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+  return {static_cast<float>(i % side) * kWalkerSpacing + std::sin(phase) * 0.5f, 0.0f,
+          static_cast<float>(i / side) * kWalkerSpacing};
+}
+
+void BM_MoveThenRay_Layer(benchmark::State& state) {
+  Log::SetConsole(false);
+  const int count = static_cast<int>(state.range(0));
+  Engine engine;
+  std::vector<Transform*> walkers;
+  {
+    Engine::BuildScope scope(engine);
+    LayerBox(engine, {0.0f, -0.5f, 0.0f}, {400.0f, 1.0f, 400.0f});
+    for (int i = 0; i < count; ++i) {
+      GameObject* walker = engine.CreateObject("Walker");
+      walker->transform().SetPosition(WalkerSpot(i, count, 0.0f));
+      walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
+      auto* capsule = walker->AddComponent<CapsuleCollider>();
+      capsule->SetCenter({0.0f, 1.0f, 0.0f});
+      walkers.push_back(&walker->transform());
+    }
+  }
+  Physics::SyncTransforms();
+  size_t i = 0, hits = 0;
+  float phase = 0.0f;
+  const long long before = bench::Allocations();
+  for (auto _ : state) {
+    const int index = static_cast<int>(i++ % walkers.size());
+    if (index == 0) phase += 0.1f;
+    const Vec3 at = WalkerSpot(index, count, phase);
+    walkers[static_cast<size_t>(index)]->SetPosition(at);
+    RaycastHit hit;
+    // From the knees, past the feet: the body's own capsule is struck first, as in the game.
+    hits += Physics::Raycast(at + Vec3(0.0f, 0.5f, 0.0f), Vectors::down, hit, 1.0f) ? 1 : 0;
+    benchmark::DoNotOptimize(hit.point);
+  }
+  state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.counters["allocs/query"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MoveThenRay_Layer)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_MoveThenRay_Raw(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  RawWorld raw;
+  raw.Add({0.0f, -0.5f, 0.0f}, {400.0f, 1.0f, 400.0f}, 0.0f);
+  // The layer's capsule, its centre a metre up the body: a compound with one offset child.
+  btCapsuleShape capsule(0.5f, 1.0f);
+  std::vector<std::unique_ptr<btCompoundShape>> compounds;
+  std::vector<btRigidBody*> walkers;
+  for (int i = 0; i < count; ++i) {
+    compounds.push_back(std::make_unique<btCompoundShape>());
+    compounds.back()->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, 1.0f, 0.0f)), &capsule);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, compounds.back().get());
+    const Vec3 at = WalkerSpot(i, count, 0.0f);
+    info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
+    raw.bodies.push_back(std::make_unique<btRigidBody>(info));
+    btRigidBody& body = *raw.bodies.back();
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setActivationState(DISABLE_DEACTIVATION);
+    raw.world.addRigidBody(&body);
+    walkers.push_back(&body);
+  }
+  raw.world.updateAabbs();
+  size_t i = 0, hits = 0;
+  float phase = 0.0f;
+  for (auto _ : state) {
+    const int index = static_cast<int>(i++ % walkers.size());
+    if (index == 0) phase += 0.1f;
+    const Vec3 at = WalkerSpot(index, count, phase);
+    btRigidBody& body = *walkers[static_cast<size_t>(index)];
+    const btTransform pose(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    raw.world.updateSingleAabb(&body);
+    const btVector3 from(at.x, at.y + 0.5f, at.z), to(at.x, at.y - 0.5f, at.z);
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    raw.world.rayTest(from, to, callback);
+    hits += callback.hasHit() ? 1 : 0;
+    benchmark::DoNotOptimize(callback.m_hitPointWorld);
+  }
+  for (btRigidBody* body : walkers) raw.world.removeRigidBody(body);
+  raw.bodies.erase(raw.bodies.begin() + 1, raw.bodies.end());
+  state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MoveThenRay_Raw)->Arg(10)->Arg(100)->Arg(1000);
+
+// A gun's aim: a long ray across the scattered boxes, nothing moved between rays.
+void BM_AimRay_Layer(benchmark::State& state) {
+  Log::SetConsole(false);
+  Engine engine;
+  {
+    Engine::BuildScope scope(engine);
+    LayerBox(engine, {0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f});
+    for (const Box& box : ScatteredBoxes()) LayerBox(engine, box.position, box.size);
+  }
+  const std::vector<Ray> rays = Rays();
+  Physics::SyncTransforms();
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& ray = rays[i++ % rays.size()];
+    const Vec3 flat = glm::normalize(Vec3(ray.direction.x, 0.02f, ray.direction.z));
+    RaycastHit hit;
+    hits += Physics::Raycast(ray.origin, flat, hit, 200.0f) ? 1 : 0;
+    benchmark::DoNotOptimize(hit.point);
+  }
+  state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AimRay_Layer);
+
+void BM_AimRay_Raw(benchmark::State& state) {
+  RawWorld raw;
+  raw.Add({0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f}, 0.0f);
+  for (const Box& box : ScatteredBoxes()) raw.Add(box.position, box.size, 0.0f);
+  raw.world.updateAabbs();
+  const std::vector<Ray> rays = Rays();
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& ray = rays[i++ % rays.size()];
+    const Vec3 flat = glm::normalize(Vec3(ray.direction.x, 0.02f, ray.direction.z));
+    const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+    const Vec3 end = ray.origin + flat * 200.0f;
+    const btVector3 to(end.x, end.y, end.z);
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    raw.world.rayTest(from, to, callback);
+    hits += callback.hasHit() ? 1 : 0;
+    benchmark::DoNotOptimize(callback.m_hitPointWorld);
+  }
+  state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AimRay_Raw);
 
 // ---------------------------------------------------------------- a pile of 1000 bodies
 

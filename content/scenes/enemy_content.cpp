@@ -456,21 +456,29 @@ void ShieldGauge::Update() {
   gauge->SetValue(gauge->value() + Recharge * rg::Time::deltaTime());
 }
 
+void WorldHealthBar::Start() {
+  rect_ = GetComponent<rg::RectTransform>();
+  image_ = GetComponent<rg::Image>();
+  canvas_ = gameObject().GetComponentInParent<rg::Canvas>();
+}
+
 void WorldHealthBar::LateUpdate() {
-  auto* rect = GetComponent<rg::RectTransform>();
   const rg::Transform* over = target.Get();
+  // Its enemy is gone for good (killed, or in the world of a level not played): so is the bar,
+  // rather than be looked at every frame for as long as the scene lasts.
   if (!over) {
     engine().Destroy(&gameObject());
     return;
   }
-  const rg::Camera* camera = rg::Camera::Main(engine());
-  rg::Image* image = GetComponent<rg::Image>();
+  rg::RectTransform* rect = rect_.Get();
+  rg::Image* image = image_.Get();
   if (!rect || !image) return;
+  const rg::Camera* camera = rg::Camera::Main(engine());
   bool shown = over->gameObject().activeInHierarchy() && camera;
   if (shown) {
     const rg::Vec2 screen = engine().System<rg::UISystem>().screenSize();
     const rg::Vec3 at = camera->WorldToScreenPoint(over->position() + rg::Vectors::up * height, screen);
-    const rg::Canvas* canvas = gameObject().GetComponentInParent<rg::Canvas>();
+    const rg::Canvas* canvas = canvas_.Get();
     const float scale = canvas ? canvas->ScaleFor(screen) : 1.0f;
     shown = at.z > 0.0f;
     if (shown) rect->SetAnchoredPosition(rg::Vec2(at.x, at.y) / (scale > 0.0f ? scale : 1.0f));

@@ -5,6 +5,9 @@
 
 #include "content/levels/level_catalog.h"
 #include "platform/core/component.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace rg {
 class Engine;
@@ -100,5 +103,12 @@ class WorldHealthBar : public rg::Component {
   float height = 2.6f;  // above the object's origin
 
  protected:
+  void Start() override;
   void LateUpdate() override;
+
+ private:
+  // Found once: every bar runs every frame.
+  rg::Ref<rg::RectTransform> rect_;
+  rg::Ref<rg::Image> image_;
+  rg::Ref<rg::Canvas> canvas_;
 };

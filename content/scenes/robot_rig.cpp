@@ -272,7 +272,12 @@ PlayerController* RigRobot(rg::Engine& engine, rg::GameObject& body, const Contr
   if (auto* input = body.GetComponent<ThirdPersonUserControlPell>()) input->m_Cam = &view;
 
   rg::GameObject* walkMount = Part(engine, "CamMount", b, {0.0f, 2.7f, -4.7f});
-  rg::GameObject* aimMount = Part(engine, "AimMount", b, {0.7f, 2.3f, -2.2f});  // over the right shoulder
+  // Over the right shoulder and clear of the head, whatever the robot's size: a view that sits
+  // too close to the middle has the head fill a quarter of it.
+  const rg::Transform* head = FindPart(b, "Head");
+  const float headHeight = head ? std::max(1.2f, b.InverseTransformPoint(head->position()).y) : 2.0f;
+  rg::GameObject* aimMount =
+      Part(engine, "AimMount", b, {0.75f * headHeight, headHeight + 0.45f, -1.5f * headHeight});
   // The model's torso, gun arm and gun, when it has them. The torso's joint is turned a quarter
   // about the vertical so that its own z axis runs across the body: the aim pose writes the
   // view's pitch into that angle, and the torso leans with the view.

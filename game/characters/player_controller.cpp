@@ -143,19 +143,20 @@ void PlayerController::Aim() {
   const rg::Transform* rig = mainCam.Get();
   if (!rig) return;
   const rg::Vec3 forward = rig->forward();
-  if (!rg::Physics::Raycast(rig->position(), forward, hit, kAimRayLength, layerMask)) {
-    hit = {};
-    return;
-  }
+  const bool struck = rg::Physics::Raycast(rig->position(), forward, hit, kAimRayLength, layerMask);
+  if (!struck) hit = {};
+  // With nothing in the way (the open sky, the far end of a level) the gun still points where
+  // the view looks, so that its shots fly that way and not wherever the arm's pose left it.
+  const rg::Vec3 aimPoint = struck ? hit.point : rig->position() + forward * kAimRayLength;
   if (const rg::Camera* view = camComponent.Get())
     if (rg::GameObject* cross = crossHair.Get()) {
       const auto* ui = engine().FindSystem<rg::UISystem>();
       const rg::Vec2 screen = ui ? ui->screenSize() : rg::UISystem::kDefaultScreenSize;
-      cross->transform().SetPosition(view->WorldToScreenPoint(hit.point, screen));
+      cross->transform().SetPosition(view->WorldToScreenPoint(aimPoint, screen));
     }
   rg::Transform* muzzlePoint = bulletSpawnPoint.Get();
-  if (muzzlePoint) muzzlePoint->LookAt(hit.point, rg::Vectors::up);
-  if (rg::GameObject* gun = gunMesh.Get()) gun->transform().LookAt(hit.point, rg::Vectors::up);
+  if (muzzlePoint) muzzlePoint->LookAt(aimPoint, rg::Vectors::up);
+  if (rg::GameObject* gun = gunMesh.Get()) gun->transform().LookAt(aimPoint, rg::Vectors::up);
   if (muzzlePoint && rg::Angle(forward, muzzlePoint->forward()) > kMaxGunTurn) {
     muzzlePoint->SetLocalRotation(rg::QuatIdentity());
     if (rg::GameObject* gun = gunMesh.Get()) gun->transform().SetLocalEulerAngles(kGunRestPose);

@@ -21,7 +21,8 @@ void KillFloor::Update() {
 
 // Only bodies fall: what has no rigid body stays where the level put it.
 void KillFloor::Sweep() {
-  for (rg::Rigidbody* body : engine().FindObjectsOfType<rg::Rigidbody>()) {
+  engine().FindObjectsOfType(bodies_);
+  for (rg::Rigidbody* body : bodies_) {
     rg::GameObject& object = body->gameObject();
     if (object.IsDestroyPending() || object.transform().position().y >= height) continue;
     if (object.transform().root().gameObject().CompareTag("Player")) {

@@ -7,6 +7,12 @@
 
 #include "platform/core/component.h"
 
+#include <vector>
+
+namespace rg {
+class Rigidbody;
+}
+
 class KillFloor : public rg::Component {
   RG_COMPONENT(KillFloor, rg::Component)
 
@@ -21,5 +27,6 @@ class KillFloor : public rg::Component {
   void Sweep();
 
   float sinceSweep_ = 0.0f;
+  std::vector<rg::Rigidbody*> bodies_;  // the sweep's list, kept between sweeps
   bool reported_ = false;
 };

@@ -47,15 +47,16 @@ void MoverMissile::Update() {
     } else if (!locked && !Target) {
       rg::GameObject* nearest = nullptr;
       float best = static_cast<float>(DistanceLock);
+      // A missile looks every step until it locks: the tagged objects are visited in place.
       for (const std::string& tag : TargetTag)
-        for (rg::GameObject* candidate : engine().FindGameObjectsWithTag(tag)) {
-          const rg::Vec3 to = candidate->transform().position() - transform().position();
+        engine().ForEachWithTag(tag, [&](rg::GameObject& candidate) {
+          const rg::Vec3 to = candidate.transform().position() - transform().position();
           const float distance = glm::length(to);
-          if (distance >= best || distance <= 0.0f) continue;
-          if (glm::dot(transform().forward(), to / distance) < TargetLockDirection) continue;
+          if (distance >= best || distance <= 0.0f) return;
+          if (glm::dot(transform().forward(), to / distance) < TargetLockDirection) return;
           best = distance;
-          nearest = candidate;
-        }
+          nearest = &candidate;
+        });
       if (nearest) {
         Target = nearest;
         locked = true;

@@ -180,24 +180,28 @@ void WeaponLauncher::Update() {
 void WeaponLauncher::LockOn(float now) {
   const bool waited = timetolockcount + TimeToLock < now;
   candidate = nullptr;
+  const rg::Vec3 at = transform().position();
+  const rg::Vec3 forward = transform().forward();
   for (const std::string& tag : TargetTag) {
-    const std::vector<rg::GameObject*> candidates = engine().FindGameObjectsWithTag(tag);
-    if (candidates.empty()) continue;
+    // Every seeker looks every frame: the tagged objects are visited in place, no list made.
+    bool any = false;
+    rg::GameObject* nearest = nullptr;
+    float best = INFINITY;
+    engine().ForEachWithTag(tag, [&](rg::GameObject& tagged) {
+      any = true;
+      const rg::Vec3 to = tagged.transform().position() - at;
+      const float distance = glm::length(to);
+      if (distance >= DistanceLock || distance <= 0.0f) return;
+      if (glm::dot(forward, to / distance) < AimDirection) return;
+      if (distance < best) best = distance, nearest = &tagged;
+    });
+    if (!any) continue;
     if (rg::GameObject* aimed = AimObject.Get(); aimed && aimed->tag() == tag) {
-      if (glm::distance(aimed->transform().position(), transform().position()) < DistanceLock) {
+      if (glm::distance(aimed->transform().position(), at) < DistanceLock) {
         candidate = aimed;
         if (waited) target = aimed;
         continue;
       }
-    }
-    rg::GameObject* nearest = nullptr;
-    float best = INFINITY;
-    for (rg::GameObject* candidate : candidates) {
-      const rg::Vec3 to = candidate->transform().position() - transform().position();
-      const float distance = glm::length(to);
-      if (distance >= DistanceLock || distance <= 0.0f) continue;
-      if (glm::dot(transform().forward(), to / distance) < AimDirection) continue;
-      if (distance < best) best = distance, nearest = candidate;
     }
     if (nearest) candidate = nearest;
     if (nearest && waited) target = nearest;
@@ -258,8 +262,10 @@ void WeaponLauncher::Reload(float now) {
   }
 }
 
+// What the barrel points at matters only to a seeker's lock, and only within the lock's reach:
+// a thousand guns casting ten kilometres every step, idle or not, was most of a big fight's cost.
 void WeaponLauncher::FixedUpdate() {
-  if (!OnActive) return;
+  if (!OnActive || !Seeker) return;
   rg::Vec3 start = transform().position();
   rg::Vec3 direction = transform().forward();
   // Aimed through the screen: from the view through the pointer, where the player points.
@@ -270,7 +276,8 @@ void WeaponLauncher::FixedUpdate() {
       const rg::Vec3 pointer = rg::Input::mousePosition();
       camera->ScreenPointToRay({pointer.x, pointer.y}, screen, start, direction);
     }
-  const float range = static_cast<float>(MaxAimRange);
+  // A ray from the view starts behind the launcher: it reaches that much farther.
+  const float range = std::min(static_cast<float>(MaxAimRange), DistanceLock + glm::distance(start, transform().position()));
   rg::RaycastHit hit;
   if (!rg::Physics::Raycast(start, direction, hit, range)) {
     AimPoint = start + direction * range;

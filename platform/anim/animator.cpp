@@ -39,7 +39,10 @@ class AnimationSystem final : public EngineSystem {
   static void ApplyRootMotion(Animator& animator) {
     const Ref<Animator> alive = &animator;
     bool handled = false;
-    for (Component* component : animator.gameObject().GetComponents<Component>()) {
+    // By index: a handler may add components; no list is made for the walk.
+    const GameObject& object = animator.gameObject();
+    for (size_t i = 0; i < object.components().size(); ++i) {
+      Component* component = object.components()[i].get();
       auto* handler = dynamic_cast<AnimatorMoveHandler*>(component);
       if (!handler || !component->IsActiveAndEnabled()) continue;
       handled = true;
@@ -265,32 +268,33 @@ void Animator::TryTransitions(int layerIndex) {
 
 // ---------------------------------------------------------------- evaluation
 
-void Animator::Weights(const Motion& motion, std::vector<std::pair<const AnimationClip*, float>>& out) const {
-  out.clear();
+// The clips of a motion and their weights: one clip, or the two blends around the parameter.
+void Animator::Weights(const Motion& motion, ClipWeights& out) const {
+  out = {};
   if (motion.clip) {
-    out.emplace_back(motion.clip.get(), 1.0f);
+    out[0] = {motion.clip.get(), 1.0f};
     return;
   }
   const auto& blends = motion.blends;
   if (blends.empty()) return;
   const float p = GetFloat(motion.blendParameter);
   if (p <= blends.front().threshold || blends.size() == 1) {
-    out.emplace_back(blends.front().clip.get(), 1.0f);
+    out[0] = {blends.front().clip.get(), 1.0f};
     return;
   }
   for (size_t i = 1; i < blends.size(); ++i) {
     if (p > blends[i].threshold) continue;
     const float span = blends[i].threshold - blends[i - 1].threshold;
     const float w = span > 0.0f ? (p - blends[i - 1].threshold) / span : 1.0f;
-    out.emplace_back(blends[i - 1].clip.get(), 1.0f - w);
-    out.emplace_back(blends[i].clip.get(), w);
+    out[0] = {blends[i - 1].clip.get(), 1.0f - w};
+    out[1] = {blends[i].clip.get(), w};
     return;
   }
-  out.emplace_back(blends.back().clip.get(), 1.0f);
+  out[0] = {blends.back().clip.get(), 1.0f};
 }
 
 float Animator::MotionLength(const Motion& motion) const {
-  std::vector<std::pair<const AnimationClip*, float>> weights;
+  ClipWeights weights;
   Weights(motion, weights);
   float length = 0.0f;
   for (const auto& [clip, w] : weights)
@@ -317,11 +321,12 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
 }
 
 void Animator::Advance(const AnimatorState& state, Playing& playing, float dt, float weight, bool rootMotion) {
-  Weights(state.motion, scratch_);
+  ClipWeights weights;
+  Weights(state.motion, weights);
   float length = 0.0f;
   const AnimationClip* leading = nullptr;
   float leadingWeight = -1.0f;
-  for (const auto& [clip, w] : scratch_) {
+  for (const auto& [clip, w] : weights) {
     if (!clip) continue;
     length += clip->length * w;
     if (w > leadingWeight) leading = clip, leadingWeight = w;
@@ -331,14 +336,14 @@ void Animator::Advance(const AnimatorState& state, Playing& playing, float dt, f
   const float before = playing.time;
   playing.time += played / length;
   if (rootMotion && (leading->loop || before < 1.0f)) {
-    for (const auto& [clip, w] : scratch_) {
+    for (const auto& [clip, w] : weights) {
       if (!clip) continue;
       rootVelocity_ += clip->rootVelocity * (played * w * weight);
       rootTurn_ += clip->rootTurnSpeed * played * w * weight;
     }
   }
   if (pose_.animates())
-    for (const auto& [clip, w] : scratch_)
+    for (const auto& [clip, w] : weights)
       if (clip) pose_.Add(*clip, playing.time, w * weight);
   // An event's receiver may change this animator's controller; Evaluate holds the one that
   // plays, and with it this clip.

@@ -12,6 +12,7 @@
 #include "platform/anim/part_pose.h"
 #include "platform/core/component.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,7 +115,8 @@ class Animator final : public Component {
   void StartTransition(LayerState& state, int target, float duration);
   void TryTransitions(int layerIndex);
   // A motion's clips with their weights under the current parameters.
-  void Weights(const Motion& motion, std::vector<std::pair<const AnimationClip*, float>>& out) const;
+  using ClipWeights = std::array<std::pair<const AnimationClip*, float>, 2>;
+  void Weights(const Motion& motion, ClipWeights& out) const;
   float MotionLength(const Motion& motion) const;
   void Advance(const AnimatorState& state, Playing& playing, float dt, float weight, bool rootMotion);
   void FireEvents(const AnimationClip& clip, float from, float to);
@@ -128,7 +130,6 @@ class Animator final : public Component {
   float rootTurn_ = 0.0f;
   Vec3 deltaPosition_{0.0f};
   Quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  std::vector<std::pair<const AnimationClip*, float>> scratch_;
   // What the clips' curves do to the object's parts; bound at the first evaluation.
   void BindPose();
   PartPose pose_;

@@ -55,6 +55,7 @@ void Engine::Adopt(GameObject& object, Transform* parent) {
   t.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&t);
+    if (t.watchedInSubtree_) parent->AddWatchedUp(t.watchedInSubtree_);
     object.activeInHierarchy_ = object.activeSelf_ && parent->gameObject().activeInHierarchy_;
   } else {
     roots_.push_back(&object);
@@ -135,7 +136,8 @@ void Engine::DestroyImmediate(GameObject* object) {
 }
 
 void Engine::FreeDead() {
-  DropDestroyedFromQueues();
+  if (queuesHoldDead_ || !componentsToFree_.empty()) DropDestroyedFromQueues();
+  queuesHoldDead_ = false;
   for (Component* c : componentsToFree_) {
     auto& list = c->gameObject_->components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -187,13 +189,20 @@ void Engine::DestroyNow(GameObject& object) {
   }
   // Unhook the subtree from the hierarchy so that freeing it in any order is safe.
   Transform& t = object.transform();
-  if (t.parent_) std::erase(t.parent_->children_, &t);
-  else RootRemoved(object);
+  if (t.parent_) {
+    if (t.watchedInSubtree_) t.parent_->AddWatchedUp(-t.watchedInSubtree_);
+    std::erase(t.parent_->children_, &t);
+  } else {
+    RootRemoved(object);
+  }
   for (GameObject* go : subtree) {
     go->transform_->parent_ = nullptr;
     go->transform_->children_.clear();
   }
-  DropDestroyedFromQueues();
+  // The dead stay in the queues, skipped, until FreeDead drops them all at once before freeing
+  // them: dropping them here, object by object, made each of many deaths cost every listed
+  // component.
+  queuesHoldDead_ = true;
 }
 
 // Phase lists are never edited while one runs; the frame's end compacts them before freeing.
@@ -230,10 +239,16 @@ void Engine::FlushDestroys() {
     components.swap(componentDestroyQueue_);
     for (const Ref<Component>& ref : components)
       if (Component* c = ref.Get(); c && !c->gameObject_->dead_) DestroyComponentNow(*c);
+    // Each queue gets its room back for the next destroys (bullets die every frame), unless
+    // new ones came in meanwhile.
+    components.clear();
+    if (componentDestroyQueue_.empty()) componentDestroyQueue_.swap(components);
     std::vector<Ref<GameObject>> objects;
     objects.swap(destroyQueue_);
     for (const Ref<GameObject>& ref : objects)
       if (GameObject* go = ref.Get()) DestroyNow(*go);
+    objects.clear();
+    if (destroyQueue_.empty()) destroyQueue_.swap(objects);
   }
   FreeDead();
 }
@@ -264,8 +279,21 @@ void Engine::TagChanged(GameObject& object, const std::string& oldTag) {
 
 // ---------------------------------------------------------------- look-up
 
+// The walk's stack is kept between walks, one for each depth of walks inside walks (a visit may
+// walk again), so that a look-up made every frame allocates nothing once warm.
 void Engine::ForEachUntil(const std::function<bool(GameObject&)>& visit) const {
-  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+  if (walkStacks_.size() <= static_cast<size_t>(walkDepth_)) walkStacks_.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& stack = *walkStacks_[static_cast<size_t>(walkDepth_)];
+  ++walkDepth_;
+  struct Leave {
+    int& depth;
+    std::vector<GameObject*>& stack;
+    ~Leave() {
+      stack.clear();
+      --depth;
+    }
+  } leave{walkDepth_, stack};
+  stack.assign(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();

@@ -164,6 +164,15 @@ class Engine {
   GameObject* FindByPath(std::string_view path) const;
   GameObject* FindWithTag(std::string_view tag) const;  // first active one
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // The same objects, visited in place: for look-ups made every frame, which make no list.
+  template <class Visit>
+  void ForEachWithTag(std::string_view tag, Visit&& visit) const {
+    const auto it = tags_.find(tag);
+    if (it == tags_.end()) return;
+    const std::vector<GameObject*>& tagged = it->second;
+    for (size_t i = 0; i < tagged.size(); ++i)  // by index: a visit may tag another object
+      if (GameObject* go = tagged[i]; IsLiveAndActive(*go)) visit(*go);
+  }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
@@ -177,11 +186,24 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    ForEachObject([&](GameObject& go) {
-      if (!includeInactive && !go.activeInHierarchy()) return;
-      for (T* c : go.GetComponents<T>()) out.push_back(c);
-    });
+    FindObjectsOfType(out, includeInactive);
     return out;
+  }
+  // Into a list the caller keeps: a sweep made every so often allocates nothing once warm.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    // One reference captured, so that the visit fits in the function's own storage.
+    struct Search {
+      std::vector<T*>& out;
+      const TypeInfo& type;
+      bool includeInactive;
+    } search{out, GameObject::RegisteredType<T>(), includeInactive};
+    ForEachObject([&search](GameObject& go) {
+      if (!search.includeInactive && !go.activeInHierarchy()) return;
+      for (const auto& c : go.components())
+        if (c->Type().IsA(search.type)) search.out.push_back(static_cast<T*>(c.get()));
+    });
   }
 
   // Awake and OnEnable of everything created inside the scope run when it closes, in creation
@@ -288,6 +310,7 @@ class Engine {
   void DestroyComponentNow(Component& component);
   void UnloadScene();
   void ForEachUntil(const std::function<bool(GameObject&)>& visit) const;
+  static bool IsLiveAndActive(const GameObject& object) { return object.activeInHierarchy_ && !object.dead_; }
   void CloneInto(const GameObject& original, GameObject& copy);
 
   EngineOptions options_;
@@ -316,6 +339,9 @@ class Engine {
   std::vector<Component*> phaseLists_[kPhaseCount];
   std::vector<Component*> pendingLists_[kPhaseCount];
   bool phaseDirty_[kPhaseCount] = {};
+  bool queuesHoldDead_ = false;  // objects destroyed since the last FreeDead are still listed
+  mutable std::vector<std::unique_ptr<std::vector<GameObject*>>> walkStacks_;  // see ForEachUntil
+  mutable int walkDepth_ = 0;
   int iteratingPhase_ = -1;
   std::vector<Component*> componentsToFree_;
   std::vector<Component*> startQueue_;

@@ -76,6 +76,9 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // Into a list the caller keeps: a hit flash on every shot taken allocates nothing once warm.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   // This object first, then its ancestors.
   template <class T>
   T* GetComponentInParent() const;

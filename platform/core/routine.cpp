@@ -2,9 +2,71 @@
 
 #include "platform/core/engine.h"
 
+#include <new>
+#include <utility>
+
 namespace rg {
 
 namespace detail {
+
+namespace {
+// Frames by size in steps of 64 bytes, up to 4 KB; larger ones come and go from the heap. Each
+// thread keeps its own, so engines on two threads never share a list.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+thread_local bool t_poolGone = false;  // frames freed after the thread's pool went go to the heap
+
+struct FramePool {
+  FreeFrame* heads[kFrameClasses] = {};
+  ~FramePool() {
+    t_poolGone = true;
+    for (FreeFrame*& head : heads)
+      while (head) ::operator delete(std::exchange(head, head->next));
+  }
+};
+
+thread_local FramePool t_pool;
+
+// Under the address sanitizer each frame has its own allocation, so that a use after the end of
+// a routine is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+std::size_t ClassOf(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+  const std::size_t cls = ClassOf(size);
+  if (!kPooled || cls == 0 || cls > kFrameClasses || t_poolGone) return ::operator new(size);
+  FreeFrame*& head = t_pool.heads[cls - 1];
+  if (head) return std::exchange(head, head->next);
+  return ::operator new(cls * kFrameStep);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+  const std::size_t cls = ClassOf(size);
+  if (!kPooled || cls == 0 || cls > kFrameClasses || t_poolGone) {
+    ::operator delete(frame);
+    return;
+  }
+  FreeFrame*& head = t_pool.heads[cls - 1];
+  head = new (frame) FreeFrame{head};
+}
+
 void BeginWait(Routine::Handle routine, WaitKind kind, double seconds) {
   const TimeState& time = Engine::Current().time();
   WaitState& wait = routine.promise().wait;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,9 +39,19 @@ struct WaitState {
   void* pendingChild = nullptr;  // a child routine not yet handed to the engine
 };
 
+namespace detail {
+// Routine frames are kept for reuse when they end: an enemy that rests a moment between patrols
+// starts a routine each time, and a steady frame should not go to the heap for it.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
+
     WaitState wait;
     std::exception_ptr error;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

@@ -16,7 +16,11 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 Transform::~Transform() {
-  if (parent_) std::erase(parent_->children_, this);
+  if (watcher_) watcher_->TransformGone(watchToken_);
+  if (parent_) {
+    if (watchedInSubtree_) parent_->AddWatchedUp(-watchedInSubtree_);
+    std::erase(parent_->children_, this);
+  }
   for (Transform* child : children_) child->parent_ = nullptr;
 }
 
@@ -26,11 +30,27 @@ uint64_t g_anyChangeStamp = 1;
 
 uint64_t Transform::anyChangeStamp() { return g_anyChangeStamp; }
 
+// A dirty transform's descendants are all dirty too: reading one cleans it and everything above
+// it. So a child already dirty, with nothing watched below it, has been marked and not read
+// since, and its subtree (a model's many parts, posed every frame) need not be walked again.
 void Transform::MarkChanged() {
   worldDirty_ = true;
   ++changeStamp_;
   ++g_anyChangeStamp;
-  for (Transform* child : children_) child->MarkChanged();
+  if (watcher_) watcher_->TransformMoved(watchToken_);
+  for (Transform* child : children_)
+    if (!child->worldDirty_ || child->watchedInSubtree_ > 0) child->MarkChanged();
+}
+
+void Transform::SetWatcher(Watcher* watcher, void* token) {
+  const int delta = (watcher ? 1 : 0) - (watcher_ ? 1 : 0);
+  watcher_ = watcher;
+  watchToken_ = token;
+  if (delta) AddWatchedUp(delta);
+}
+
+void Transform::AddWatchedUp(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedInSubtree_ += delta;
 }
 
 void Transform::UpdateWorld() const {
@@ -89,17 +109,22 @@ void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotatio
   SetRotation(rotation);
 }
 
+// A local value set to what it is already moves nothing (a pose held still, every frame).
 void Transform::SetLocalPosition(const Vec3& position) {
+  if (position == localPosition_) return;
   localPosition_ = position;
   MarkChanged();
 }
 
 void Transform::SetLocalRotation(const Quat& rotation) {
-  localRotation_ = glm::normalize(rotation);
+  const Quat normalized = glm::normalize(rotation);
+  if (normalized == localRotation_) return;
+  localRotation_ = normalized;
   MarkChanged();
 }
 
 void Transform::SetLocalScale(const Vec3& scale) {
+  if (scale == localScale_) return;
   localScale_ = scale;
   MarkChanged();
 }
@@ -169,11 +194,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const Quat worldRotation = rotation();
   const Vec3 worldScale = lossyScale();
   Engine& eng = engine();
-  if (parent_) std::erase(parent_->children_, this);
-  else eng.RootRemoved(gameObject());
+  if (parent_) {
+    if (watchedInSubtree_) parent_->AddWatchedUp(-watchedInSubtree_);
+    std::erase(parent_->children_, this);
+  } else {
+    eng.RootRemoved(gameObject());
+  }
   parent_ = newParent;
-  if (parent_) parent_->children_.push_back(this);
-  else eng.RootAdded(gameObject());
+  if (parent_) {
+    parent_->children_.push_back(this);
+    if (watchedInSubtree_) parent_->AddWatchedUp(watchedInSubtree_);
+  } else {
+    eng.RootAdded(gameObject());
+  }
   if (worldPositionStays) {
     if (parent_) {
       const Vec3 ps = parent_->lossyScale();

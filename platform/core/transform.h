@@ -80,6 +80,21 @@ class Transform final : public Component {
   // one comparison that nothing at all has moved since it last looked.
   static uint64_t anyChangeStamp();
 
+  // A layer that mirrors transforms elsewhere (physics) hears of each move of the ones it
+  // watches, so that it looks again only at what moved rather than at everything it mirrors.
+  // A transform has at most one watcher; the token is the watcher's own record of it.
+  class Watcher {
+   public:
+    virtual void TransformMoved(void* token) = 0;
+    virtual void TransformGone(void* token) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+  void SetWatcher(Watcher* watcher, void* token);
+  Watcher* watcher() const { return watcher_; }
+  void* watchToken() const { return watchToken_; }
+
  protected:
   bool IsBehaviour() const override { return false; }
 
@@ -88,6 +103,7 @@ class Transform final : public Component {
   friend class GameObject;
   void MarkChanged();
   void UpdateWorld() const;
+  void AddWatchedUp(int delta);
 
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = QuatIdentity();
@@ -95,6 +111,9 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t changeStamp_ = 1;
+  Watcher* watcher_ = nullptr;
+  void* watchToken_ = nullptr;
+  int watchedInSubtree_ = 0;  // watched transforms here and below
   mutable bool worldDirty_ = true;
   mutable Vec3 worldPosition_{0.0f};
   mutable Quat worldRotation_ = QuatIdentity();
@@ -118,11 +137,22 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !activeInHierarchy_) return out;
-  for (T* own : GetComponents<T>()) out.push_back(own);
-  for (Transform* child : transform_->children())
-    for (T* found : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(found);
+  GetComponentsInChildren(out, includeInactive);
   return out;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  const TypeInfo& type = RegisteredType<T>();
+  // Depth first, each object before its children, straight into the one list.
+  const auto visit = [&out, &type, includeInactive](const auto& self, const GameObject& go) -> void {
+    if (!includeInactive && !go.activeInHierarchy_) return;
+    for (const auto& c : go.components_)
+      if (c->Type().IsA(type)) out.push_back(static_cast<T*>(c.get()));
+    for (Transform* child : go.transform_->children()) self(self, child->gameObject());
+  };
+  visit(visit, *this);
 }
 
 template <class T>

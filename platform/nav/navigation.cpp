@@ -1,6 +1,7 @@
 #include "platform/nav/navigation.h"
 
 #include "platform/core/engine.h"
+#include "platform/io/files.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/queries.h"
 #include "platform/physics/rigidbody.h"
@@ -11,8 +12,9 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 
 namespace rg {
 
@@ -23,6 +25,27 @@ namespace {
 constexpr float kSearchExtents[3] = {2.0f, 4.0f, 2.0f};
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxNodes = 4096;
+
+// 64-bit FNV-1a: the cache's key and its check against damage; not a defence against forgery,
+// which a file of one's own data folder does not need.
+struct Fnv {
+  uint64_t value = 0xcbf29ce484222325ull;
+  void Add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 0x100000001b3ull;
+  }
+  template <class T>
+  void AddValue(const T& v) { Add(&v, sizeof v); }
+};
+
+// A cached mesh: this header, then Detour's own mesh data as it was made.
+struct CacheHeader {
+  char magic[8];
+  uint64_t geometryHash;
+  uint64_t dataHash;
+  uint64_t dataSize;
+};
+constexpr char kCacheMagic[8] = {'R', 'G', 'N', 'A', 'V', 'M', '0', '1'};
 
 // The static, solid geometry of the scene as world-space triangles.
 struct Geometry {
@@ -148,6 +171,11 @@ class NavigationSystem final : public EngineSystem {
   }
 
   void Build();
+  uint64_t HashOf(const Geometry& geometry) const;
+  std::string CachePath(uint64_t geometryHash) const;
+  std::string LoadCached(uint64_t geometryHash) const;
+  void StoreCached(uint64_t geometryHash, const unsigned char* data, int size) const;
+  bool Make(const Geometry& geometry, unsigned char*& data, int& dataSize) const;
 
   Engine& engine_;
   dtNavMesh* mesh_ = nullptr;
@@ -155,15 +183,69 @@ class NavigationSystem final : public EngineSystem {
   bool dirty_ = true;
   int builtFrame_ = -1;
   uint64_t version_ = 0;
+  uint64_t builtHash_ = 0;  // of the geometry the mesh in use was made of
   std::vector<Ref<NavMeshAgent>> agents_;
   std::unordered_set<const Collider*> built_;  // the colliders the mesh was made of
 };
 
+uint64_t NavigationSystem::HashOf(const Geometry& geometry) const {
+  Fnv hash;
+  hash.Add(kCacheMagic, sizeof kCacheMagic);  // a new format makes new keys
+  const NavMeshBuildSettings& s = settings;
+  for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight}) hash.AddValue(v);
+  hash.Add(geometry.vertices.data(), geometry.vertices.size() * sizeof(float));
+  hash.Add(geometry.triangles.data(), geometry.triangles.size() * sizeof(int));
+  return hash.value;
+}
+
+std::string NavigationSystem::CachePath(uint64_t geometryHash) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(geometryHash));
+  return JoinPath(settings.cacheFolder, name);
+}
+
+// Detour's data for the geometry from the cache, or empty when there is none or it is damaged.
+std::string NavigationSystem::LoadCached(uint64_t geometryHash) const {
+  if (settings.cacheFolder.empty()) return {};
+  const std::string path = CachePath(geometryHash);
+  if (!FileExists(path)) return {};
+  std::optional<std::string> file = ReadTextFile(path);
+  CacheHeader header{};
+  bool sound = file && file->size() >= sizeof header;
+  if (sound) {
+    std::memcpy(&header, file->data(), sizeof header);
+    Fnv check;
+    check.Add(file->data() + sizeof header, file->size() - sizeof header);
+    sound = std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) == 0 && header.geometryHash == geometryHash &&
+            header.dataSize == file->size() - sizeof header && header.dataHash == check.value && header.dataSize > 0;
+  }
+  if (!sound) {
+    Log::Warning("The navigation mesh kept in " + path + " is damaged; it is made again");
+    return {};
+  }
+  return file->substr(sizeof header);
+}
+
+void NavigationSystem::StoreCached(uint64_t geometryHash, const unsigned char* data, int size) const {
+  if (settings.cacheFolder.empty()) return;
+  CacheHeader header{};
+  std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
+  header.geometryHash = geometryHash;
+  header.dataSize = static_cast<uint64_t>(size);
+  Fnv check;
+  check.Add(data, static_cast<size_t>(size));
+  header.dataHash = check.value;
+  std::string file(reinterpret_cast<const char*>(&header), sizeof header);
+  file.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+  std::string error;
+  // Not kept is only slower next time: the game plays on with the mesh it has.
+  if (!MakeDirectories(settings.cacheFolder, &error) || !WriteFileAtomic(CachePath(geometryHash), file, &error))
+    Log::Warning("The navigation mesh is not kept for next time: " + error);
+}
+
 void NavigationSystem::Build() {
   dirty_ = false;
   builtFrame_ = engine_.time().frameCount;
-  ++version_;
-  Drop();
 
   Geometry geometry;
   built_.clear();
@@ -175,8 +257,41 @@ void NavigationSystem::Build() {
         built_.insert(collider);
       }
   });
+  const uint64_t hash = geometry.triangles.empty() ? 0 : HashOf(geometry);
+  // The same ground as the mesh in use (a level played again, a scene reloaded): it stays.
+  if (query_ && hash == builtHash_) return;
+  ++version_;
+  Drop();
+  builtHash_ = hash;
   if (geometry.triangles.empty()) return;
 
+  std::string cached = LoadCached(hash);
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!cached.empty()) {
+    dataSize = static_cast<int>(cached.size());
+    data = static_cast<unsigned char*>(dtAlloc(cached.size(), DT_ALLOC_PERM));
+    std::memcpy(data, cached.data(), cached.size());
+  } else if (!Make(geometry, data, dataSize)) {
+    Log::Warning("No navigation mesh could be made of the scene's ground");
+    return;
+  } else {
+    StoreCached(hash, data, dataSize);
+  }
+  mesh_ = dtAllocNavMesh();
+  query_ = dtAllocNavMeshQuery();
+  if (dtStatusFailed(mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    Log::Warning("The navigation mesh could not be set up");
+    Drop();
+  } else if (dtStatusFailed(query_->init(mesh_, kMaxNodes))) {
+    Log::Warning("The navigation mesh could not be set up");
+    Drop();
+  }
+}
+
+// Recast's pipeline, from triangles to Detour's mesh data (owned by the caller, dtFree).
+bool NavigationSystem::Make(const Geometry& geometry, unsigned char*& data, int& dataSize) const {
   const NavMeshBuildSettings& s = settings;
   rcConfig cfg{};
   cfg.cs = s.cellSize;
@@ -223,8 +338,6 @@ void NavigationSystem::Build() {
          rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys) &&
          rcBuildPolyMeshDetail(&context, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail);
   }
-  unsigned char* data = nullptr;
-  int dataSize = 0;
   if (ok && polys->npolys > 0) {
     for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
     dtNavMeshCreateParams params{};
@@ -257,16 +370,7 @@ void NavigationSystem::Build() {
   rcFreeContourSet(contours);
   rcFreePolyMesh(polys);
   rcFreePolyMeshDetail(detail);
-  if (!ok) {
-    Log::Warning("No navigation mesh could be made of the scene's ground");
-    return;
-  }
-  mesh_ = dtAllocNavMesh();
-  query_ = dtAllocNavMeshQuery();
-  if (dtStatusFailed(mesh_->init(data, dataSize, DT_TILE_FREE_DATA)) || dtStatusFailed(query_->init(mesh_, kMaxNodes))) {
-    Log::Warning("The navigation mesh could not be set up");
-    Drop();
-  }
+  return ok;
 }
 
 NavigationSystem& System() { return Engine::Current().System<NavigationSystem>(); }
@@ -299,23 +403,29 @@ bool NavMesh::SamplePosition(const Vec3& position, NavMeshHit& hit, float maxDis
 
 std::vector<Vec3> NavMesh::CalculatePath(const Vec3& from, const Vec3& to) {
   std::vector<Vec3> corners;
+  CalculatePath(from, to, corners);
+  return corners;
+}
+
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
+  corners.clear();
   dtNavMeshQuery* query = System().Query();
   dtPolyRef startRef = 0, endRef = 0;
   Vec3 start, end;
-  if (!query || !Nearest(*query, from, startRef, start) || !Nearest(*query, to, endRef, end)) return corners;
+  if (!query || !Nearest(*query, from, startRef, start) || !Nearest(*query, to, endRef, end)) return false;
   const dtQueryFilter filter;
   dtPolyRef path[kMaxPathPolys];
   int pathCount = 0;
   if (dtStatusFailed(query->findPath(startRef, endRef, &start.x, &end.x, &filter, path, &pathCount, kMaxPathPolys)) ||
       pathCount == 0)
-    return corners;
+    return false;
   // A partial path ends at the reachable point nearest the destination.
   if (path[pathCount - 1] != endRef) query->closestPointOnPoly(path[pathCount - 1], &end.x, &end.x, nullptr);
   float straight[kMaxPathPolys * 3];
   int straightCount = 0;
   query->findStraightPath(&start.x, &end.x, path, pathCount, straight, nullptr, nullptr, &straightCount, kMaxPathPolys);
   for (int i = 0; i < straightCount; ++i) corners.emplace_back(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]);
-  return corners;
+  return !corners.empty();
 }
 
 std::vector<Vec3> NavMesh::Triangles() {
@@ -373,7 +483,9 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
 
 void NavMeshAgent::Repath() {
   NavigationSystem& system = engine().System<NavigationSystem>();
-  corners_ = NavMesh::CalculatePath(transform().position(), destination_);
+  // Room for the walks of a level at once, rather than growing a little at each longer one.
+  if (corners_.capacity() < 16) corners_.reserve(16);
+  NavMesh::CalculatePath(transform().position(), destination_, corners_);
   meshVersion_ = system.version();
   if (corners_.empty()) {
     if (!warnedOffMesh_) Log::Warning("NavMeshAgent on " + gameObject().name() + " finds no path: it is not on a navigation mesh");

@@ -3,6 +3,8 @@
 //
 // The mesh is made when an agent first needs it and made again when static geometry has come
 // or gone (a level's other worlds destroyed at set-up, a scene loaded), at most once a frame.
+// Geometry that hashes the same as the mesh in use keeps it; with a cache folder set, a mesh
+// made once is loaded from there the next time the same geometry asks for it.
 // Colliders with a rigid body, triggers and disabled colliders are not part of it: what moves
 // is avoided by the physics, not by the paths.
 #pragma once
@@ -11,6 +13,7 @@
 #include "platform/core/math.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rg {
@@ -24,6 +27,9 @@ struct NavMeshBuildSettings {
   float agentSlope = 45.0f;  // degrees
   float cellSize = 0.3f;
   float cellHeight = 0.2f;
+  // Where made meshes are kept, each under the hash of the geometry and settings it was made
+  // of, so that a level played again loads its mesh instead of making it; empty keeps none.
+  std::string cacheFolder;
 };
 
 struct NavMeshHit {
@@ -39,6 +45,9 @@ bool SamplePosition(const Vec3& position, NavMeshHit& hit, float maxDistance);
 // The corners of the shortest walk from `from` to `to`, both ends included; the walk ends at
 // the reachable point nearest `to` when `to` cannot be reached. Empty when `from` is off the mesh.
 std::vector<Vec3> CalculatePath(const Vec3& from, const Vec3& to);
+// The same into a list the caller keeps, so that an agent that walks anew every frame (a chase)
+// allocates nothing once its list has room; false when there is no walk, `corners` then empty.
+bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners);
 // Triangles of the mesh, three corners each, for drawing and tests.
 std::vector<Vec3> Triangles();
 }  // namespace NavMesh

@@ -90,6 +90,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  for (auto& watch : watches) watch->transform->SetWatcher(nullptr, nullptr);
   for (const BoundAction& bound : actions) world.removeAction(bound.action);
   for (auto& body : bodies)
     if (body->inWorld) world.removeRigidBody(body->object.get());
@@ -125,6 +126,60 @@ int PhysicsWorld::BodyCount() const {
   return count;
 }
 
+// ---------------------------------------------------------------- watched transforms
+
+PhysicsWorld::Impl::Watched& PhysicsWorld::Impl::WatchOf(Transform& transform) {
+  if (transform.watcher() == this) return *static_cast<Watched*>(transform.watchToken());
+  std::unique_ptr<Watched> watch;
+  if (spareWatches.empty()) {
+    watch = std::make_unique<Watched>();
+  } else {
+    watch = std::move(spareWatches.back());
+    spareWatches.pop_back();
+  }
+  watch->transform = &transform;
+  watch->index = watches.size();
+  transform.SetWatcher(this, watch.get());
+  watches.push_back(std::move(watch));
+  return *watches.back();
+}
+
+void PhysicsWorld::Impl::Unwatch(Transform& transform, const BodyEntry* body, const ColliderEntry* member) {
+  if (transform.watcher() != this) return;
+  Watched& watch = *static_cast<Watched*>(transform.watchToken());
+  if (body) EraseValue(watch.bodies, body);
+  if (member) EraseValue(watch.members, member);
+  if (watch.bodies.empty() && watch.members.empty()) {
+    transform.SetWatcher(nullptr, nullptr);
+    DropWatch(watch);
+  }
+}
+
+void PhysicsWorld::Impl::DropWatch(Watched& watch) {
+  if (watch.moved) EraseValue(moved, &watch);
+  watch.moved = false;
+  watch.transform = nullptr;
+  watch.bodies.clear();
+  watch.members.clear();
+  const size_t index = watch.index;
+  spareWatches.push_back(std::move(watches[index]));
+  if (index + 1 != watches.size()) {
+    watches[index] = std::move(watches.back());
+    watches[index]->index = index;
+  }
+  watches.pop_back();
+}
+
+void PhysicsWorld::Impl::TransformMoved(void* token) {
+  auto& watch = *static_cast<Watched*>(token);
+  if (watch.moved) return;
+  watch.moved = true;
+  moved.push_back(&watch);
+}
+
+// Its colliders and body leave with their components before it goes; this is for safety only.
+void PhysicsWorld::Impl::TransformGone(void* token) { DropWatch(*static_cast<Watched*>(token)); }
+
 // ---------------------------------------------------------------- registration
 
 void PhysicsWorld::Impl::MarkPending(ColliderEntry& entry) {
@@ -159,6 +214,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
   entry->layer = collider.gameObject().layer();
   entry->index = colliders.size();
   collider.entry_ = entry.get();
+  WatchOf(*entry->transform).members.push_back(entry.get());
   MarkPending(*entry);
   colliders.push_back(std::move(entry));
 }
@@ -167,6 +223,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
   ColliderEntry* entry = collider.entry_;
   if (!entry) return;
   collider.entry_ = nullptr;
+  Unwatch(*entry->transform, nullptr, entry);
   PurgePairs(entry);
   if (entry->pending) EraseValue(pending, entry);
   if (BodyEntry* body = entry->body) {
@@ -242,6 +299,7 @@ BodyEntry* PhysicsWorld::Impl::NewBody(Rigidbody* rigidbody, Transform& transfor
   body->transform = &transform;
   body->index = bodies.size();
   BodyEntry* raw = body.get();
+  WatchOf(transform).bodies.push_back(raw);
   bodies.push_back(std::move(body));
   MarkDirty(*raw);
   return raw;
@@ -249,6 +307,7 @@ BodyEntry* PhysicsWorld::Impl::NewBody(Rigidbody* rigidbody, Transform& transfor
 
 void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
   RemoveFromWorld(body);
+  Unwatch(*body.transform, &body, nullptr);
   for (size_t i = 0; i < actions.size();) {
     if (actions[i].body == &body) {
       actions[i] = actions.back();
@@ -298,8 +357,8 @@ void PhysicsWorld::Impl::WakeAround(const btVector3& aabbMin, const btVector3& a
 Rigidbody* PhysicsWorld::Impl::FindOwner(const ColliderEntry& entry) const {
   for (const Transform* t = entry.transform; t; t = t->parent())
     for (const auto& component : t->gameObject().components())
-      if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get()); rigidbody && rigidbody->body_)
-        return rigidbody;
+      if (component->Type().IsA(Rigidbody::StaticType()))
+        if (auto* rigidbody = static_cast<Rigidbody*>(component.get()); rigidbody->body_) return rigidbody;
   return nullptr;
 }
 
@@ -592,13 +651,26 @@ void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLay
 }
 
 // Queries and steps come here first. For a query, nothing to do is the common case, told by two
-// stamps: no transform and no layer changed anywhere since the last look. A step always looks,
-// to note the velocities its contacts will report.
+// stamps: no transform and no layer changed anywhere since the last look; else only the bodies
+// whose transforms moved are looked at. A step, and a change of layers, look at every body: the
+// step to note the velocities its contacts will report.
 void PhysicsWorld::Impl::Sync(bool forStep) {
   unloading = false;
   const bool layers = GameObject::anyLayerChangeStamp() != seenLayerStamp;
   if (!forStep && !layers && !structureDirty && Transform::anyChangeStamp() == seenStamp) return;
-  for (size_t i = 0; i < bodies.size(); ++i) CheckMoved(*bodies[i], forStep, layers);
+  movedScratch.swap(moved);  // a look may move more; those wait for the next one
+  for (Watched* watch : movedScratch) watch->moved = false;
+  if (forStep || layers) {
+    for (size_t i = 0; i < bodies.size(); ++i) CheckMoved(*bodies[i], forStep, layers);
+  } else {
+    for (size_t i = 0; i < movedScratch.size(); ++i) {
+      Watched& watch = *movedScratch[i];
+      for (size_t b = 0; b < watch.bodies.size(); ++b) CheckMoved(*watch.bodies[b], false, false);
+      for (size_t m = 0; m < watch.members.size(); ++m)
+        if (BodyEntry* body = watch.members[m]->body) CheckMoved(*body, false, false);
+    }
+  }
+  movedScratch.clear();
   if (structureDirty) ResolveStructure();
   seenStamp = Transform::anyChangeStamp();
   seenLayerStamp = GameObject::anyLayerChangeStamp();

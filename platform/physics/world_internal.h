@@ -135,7 +135,7 @@ inline BodyEntry* BodyOf(const btBroadphaseProxy* proxy) {
 
 namespace rg {
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : Transform::Watcher {
   explicit Impl(Engine& engine);
   ~Impl();
 
@@ -209,6 +209,25 @@ struct PhysicsWorld::Impl {
   bool unloading = false;  // between a scene's unload and the next look at the world
   uint64_t seenStamp = 0;
   uint64_t seenLayerStamp = 0;
+
+  // The transforms that bodies and colliders follow, each with who follows it. A query looks
+  // again only at the ones that moved since the last look, so that its cost follows what moved,
+  // not how much the world holds. Records are reused, as projectiles come and go all the time.
+  struct Watched {
+    Transform* transform = nullptr;
+    std::vector<detail::BodyEntry*> bodies;
+    std::vector<detail::ColliderEntry*> members;
+    size_t index = 0;  // in `watches`
+    bool moved = false;
+  };
+  std::vector<std::unique_ptr<Watched>> watches;
+  std::vector<std::unique_ptr<Watched>> spareWatches;
+  std::vector<Watched*> moved, movedScratch;
+  Watched& WatchOf(Transform& transform);
+  void Unwatch(Transform& transform, const detail::BodyEntry* body, const detail::ColliderEntry* member);
+  void DropWatch(Watched& watch);
+  void TransformMoved(void* token) override;
+  void TransformGone(void* token) override;
 
   std::array<uint32_t, 32> layerCollides{};
   // Pairs of colliders that never touch, keyed by their ids in order, looked at for every pair

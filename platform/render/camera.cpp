@@ -51,13 +51,51 @@ void Camera::ScreenPointToRay(Vec2 point, Vec2 screen, Vec3& origin, Vec3& direc
   direction = glm::length(to) > 0.0f ? glm::normalize(to) : transform().forward();
 }
 
+namespace {
+
+Camera* FindMain(const Engine& engine, bool& tagged) {
+  Camera* found = nullptr;
+  tagged = true;
+  engine.ForEachWithTag("MainCamera", [&](GameObject& object) {
+    for (size_t i = 0; !found && i < object.components().size(); ++i)
+      if (auto* camera = object.components()[i].get(); camera->Type().IsA(Camera::StaticType()))
+        if (camera->IsActiveAndEnabled()) found = static_cast<Camera*>(camera);
+  });
+  if (found) return found;
+  tagged = false;
+  engine.ForEachObject([&](GameObject& object) {
+    if (found || !object.activeInHierarchy()) return;
+    for (size_t i = 0; !found && i < object.components().size(); ++i)
+      if (auto* camera = object.components()[i].get(); camera->Type().IsA(Camera::StaticType()) && camera->enabled())
+        found = static_cast<Camera*>(camera);
+  });
+  return found;
+}
+
+// Many readers ask for the main camera every frame (each enemy's health bar): it is looked for
+// once a frame, and looked for again only when the one found stops qualifying.
+struct MainCamera {
+  const Engine* engine = nullptr;
+  int frame = -1;
+  Ref<Camera> camera;
+  bool tagged = false;
+};
+MainCamera g_main;
+
+}  // namespace
+
 Camera* Camera::Main(const Engine& engine) {
-  for (GameObject* tagged : engine.FindGameObjectsWithTag("MainCamera"))
-    for (Camera* camera : tagged->GetComponents<Camera>())
-      if (camera->IsActiveAndEnabled()) return camera;
-  for (Camera* camera : engine.FindObjectsOfType<Camera>())
-    if (camera->enabled()) return camera;
-  return nullptr;
+  const int frame = engine.time().frameCount;
+  if (g_main.engine == &engine && g_main.frame == frame) {
+    Camera* cached = g_main.camera.Get();
+    if (cached && (g_main.tagged ? cached->IsActiveAndEnabled() && cached->gameObject().CompareTag("MainCamera")
+                                 : cached->enabled() && cached->gameObject().activeInHierarchy()))
+      return cached;
+  }
+  bool tagged = false;
+  Camera* found = FindMain(engine, tagged);
+  g_main = {&engine, frame, found, tagged};
+  return found;
 }
 
 }  // namespace rg

@@ -35,7 +35,10 @@ Mat4 ShapeRenderer::ShapeToWorld() const { return glm::translate(transform().loc
 
 void ShapeRenderer::FlashHit(GameObject& object) {
   const double now = object.engine().time().time;
-  for (ShapeRenderer* r : object.GetComponentsInChildren<ShapeRenderer>(true)) r->flashStart_ = now;
+  // Every shot taken flashes its target: the list is kept between flashes.
+  thread_local std::vector<ShapeRenderer*> renderers;
+  object.GetComponentsInChildren(renderers, true);
+  for (ShapeRenderer* r : renderers) r->flashStart_ = now;
 }
 
 float ShapeRenderer::FlashAt(double now) const {

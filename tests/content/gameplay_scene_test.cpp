@@ -1,5 +1,6 @@
 // The real gameplay scene, as the game builds it from its level data.
 #include "content/scenes/character_rigs.h"
+#include "content/scenes/enemy_content.h"
 #include "content/scenes/gameplay_scene.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_health.h"
@@ -64,6 +65,12 @@ TEST(GameplayScene, EveryLevelKeepsOnlyItsOwnWorld) {
     ASSERT_TRUE(spawn && body);
     EXPECT_LT(Distance(body->transform().position(), spawn->transform().position()), 0.5f);
     EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << world.log().Joined();
+    // The health bars went with the enemies of the other worlds: each left belongs to one here.
+    std::vector<WorldHealthBar*> bars = engine.FindObjectsOfType<WorldHealthBar>();
+    size_t enemies = 0;
+    engine.ForEachWithTag("Enemy", [&](GameObject&) { ++enemies; });
+    EXPECT_EQ(bars.size(), enemies) << "level " << level;
+    for (const WorldHealthBar* bar : bars) EXPECT_NE(bar->target.Get(), nullptr) << bar->gameObject().Path();
   }
 }
 

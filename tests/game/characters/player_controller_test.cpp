@@ -236,6 +236,21 @@ TEST(PlayerController, FiringWithNothingInSightOrAfterLeavingAimModeDealsNoDamag
   EXPECT_EQ(bystander->messages, 0);
 }
 
+// Aimed at the open sky the gun still points where the view looks: its stream flies that way,
+// not where the arm's pose had left the muzzle.
+TEST(PlayerController, WithNothingInSightTheGunPointsAlongTheView) {
+  Robot world;
+  world.robot->bulletSpawnPoint->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // pointing at the sky
+  world.robot->GroundShootingMode();
+  world.Frames(5);
+  ASSERT_FALSE(world.robot->hit.collider());
+  const Vec3 view = world.robot->mainCam->forward();
+  EXPECT_GT(glm::dot(world.robot->bulletSpawnPoint->forward(), view), 0.99f);
+  const Vec3 cross = world.engine().FindByPath("/CrossHair")->transform().position();
+  EXPECT_NEAR(cross.x, 640.0f, 2.0f) << "the crosshair stays on the middle of the view";
+  EXPECT_NEAR(cross.y, 360.0f, 2.0f);
+}
+
 TEST(PlayerController, AClosePointPutsTheGunAtRest) {
   Robot world;
   // Straight ahead of the rig but behind the muzzle: the muzzle would have to turn round.

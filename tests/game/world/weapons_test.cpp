@@ -255,6 +255,7 @@ TEST(Weapons, ALauncherAimedThroughTheScreenAimsWhereThePointerIs) {
   GameObject* aside = world.Target("Enemy", {12.0f, 1.0f, 20.0f});
   WeaponController* gun = world.Turret(1);
   WeaponLauncher* launcher = gun->WeaponLists[0].Get();
+  launcher->Seeker = true;  // only a seeker's lock needs the aim, so only a seeker aims
   const Vec2 screen = engine.System<UISystem>().screenSize();
   const Vec3 over = view->GetComponent<Camera>()->WorldToScreenPoint(aside->transform().position(), screen);
   engine.System<InputSystem>().Queue(InputEvent::Pointer({over.x, over.y}));

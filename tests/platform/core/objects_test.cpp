@@ -109,6 +109,42 @@ TEST(Objects, ComponentLookUpOnTheObjectItsChildrenAndParents) {
   EXPECT_EQ(engine.FindObjectOfType<Special>(true), special);
 }
 
+// The kept-list forms of the searches answer as the ones that return a new list, in the same
+// order, and leave nothing of an earlier answer in the list.
+TEST(Objects, SearchesIntoAKeptListAnswerAsTheOthers) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  GameObject* root = engine.CreateObject("Root");
+  GameObject* first = engine.CreateObject("First", &root->transform());
+  GameObject* deep = engine.CreateObject("Deep", &first->transform());
+  GameObject* second = engine.CreateObject("Second", &root->transform());
+  auto* onRoot = root->AddComponent<Marker>();
+  auto* onDeep = deep->AddComponent<Special>();
+  auto* onSecond = second->AddComponent<Marker>();
+  auto* onFirst = first->AddComponent<Marker>();
+
+  std::vector<Marker*> kept = {onSecond, onSecond, onSecond};
+  root->GetComponentsInChildren(kept);
+  EXPECT_EQ(kept, (std::vector<Marker*>{onRoot, onFirst, onDeep, onSecond})) << "depth first, each object before its children";
+  EXPECT_EQ(kept, root->GetComponentsInChildren<Marker>());
+
+  first->SetActive(false);
+  root->GetComponentsInChildren(kept);
+  EXPECT_EQ(kept, (std::vector<Marker*>{onRoot, onSecond})) << "an inactive object and all below it are left out";
+  root->GetComponentsInChildren(kept, true);
+  EXPECT_EQ(kept.size(), 4u);
+  first->GetComponentsInChildren(kept);
+  EXPECT_TRUE(kept.empty()) << "an inactive object's own search finds nothing unless asked";
+
+  std::vector<Marker*> all = {onRoot};
+  engine.FindObjectsOfType(all);
+  EXPECT_EQ(all, (std::vector<Marker*>{onRoot, onSecond}));
+  EXPECT_EQ(all, engine.FindObjectsOfType<Marker>());
+  engine.FindObjectsOfType(all, true);
+  EXPECT_EQ(all, engine.FindObjectsOfType<Marker>(true));
+  EXPECT_EQ(all.size(), 4u);
+}
+
 TEST(Transforms, ReparentingKeepsOrReplacesTheWorldPlacement) {
   TestWorld world;
   Engine& engine = world.engine();

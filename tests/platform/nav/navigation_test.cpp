@@ -1,9 +1,13 @@
 #include "platform/nav/navigation.h"
 #include "platform/core/engine.h"
+#include "platform/io/files.h"
 #include "platform/physics/physics.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace rg;
 using testing_support::TestWorld;
@@ -128,3 +132,103 @@ TEST(NavMesh, AnEmptySceneHasNothingToWalkOn) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the kept meshes
+
+namespace {
+
+std::vector<std::string> CacheFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The yard, with its meshes kept in `folder`; `gapAt` moves the wall's gap along z.
+struct KeptYard : TestWorld {
+  KeptYard(const std::string& folder, float gapAt = 12.0f) {
+    NavMesh::Settings(engine()).cacheFolder = folder;
+    Engine& e = engine();
+    Block(e, "Ground", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+    Block(e, "WallSouth", {0.0f, 2.0f, (gapAt - 20.0f) * 0.5f}, {1.0f, 4.0f, gapAt + 20.0f});
+    Block(e, "WallNorth", {0.0f, 2.0f, (gapAt + 4.0f + 20.0f) * 0.5f}, {1.0f, 4.0f, 16.0f - gapAt});
+  }
+  std::vector<Vec3> Across() { return NavMesh::CalculatePath({-10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}); }
+};
+
+}  // namespace
+
+TEST(NavMeshCache, AMeshMadeOnceIsKeptAndTheSameGroundWalksTheSameFromIt) {
+  const std::string folder = testing_support::MakeTempDir() + "/navmesh";
+  std::vector<Vec3> made, loaded;
+  {
+    KeptYard world(folder);
+    made = world.Across();
+  }
+  ASSERT_EQ(CacheFiles(folder).size(), 1u);
+  {
+    KeptYard world(folder);
+    loaded = world.Across();
+    EXPECT_EQ(world.log().CountLevel(LogLevel::Warning), 0) << world.log().Joined();
+  }
+  ASSERT_GE(made.size(), 3u);
+  EXPECT_EQ(loaded, made);
+  EXPECT_EQ(CacheFiles(folder).size(), 1u);
+  {
+    KeptYard moved(folder, 4.0f);  // other ground, another mesh: the gap is elsewhere
+    const std::vector<Vec3> path = moved.Across();
+    bool throughNewGap = false;
+    for (const Vec3& corner : path) throughNewGap |= std::fabs(corner.x) < 2.0f && corner.z > 3.0f && corner.z < 9.0f;
+    EXPECT_TRUE(throughNewGap);
+  }
+  EXPECT_EQ(CacheFiles(folder).size(), 2u);
+  testing_support::RemoveTree(std::filesystem::path(folder).parent_path().string());
+}
+
+TEST(NavMeshCache, ADamagedKeptMeshIsSaidOnceAndMadeAgain) {
+  struct Damage {
+    const char* what;
+    void (*apply)(std::string&);
+  };
+  const Damage damages[] = {
+      {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
+      {"a byte changed", [](std::string& bytes) { bytes[bytes.size() - 7] ^= 0x5a; }},
+      {"empty", [](std::string& bytes) { bytes.clear(); }},
+      {"not a mesh", [](std::string& bytes) { bytes = "{\"hello\": 1}"; }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    const std::string root = testing_support::MakeTempDir();
+    const std::string folder = root + "/navmesh";
+    std::vector<Vec3> made;
+    {
+      KeptYard world(folder);
+      made = world.Across();
+    }
+    const std::string file = CacheFiles(folder).at(0);
+    std::string bytes = ReadTextFile(file).value();
+    damage.apply(bytes);
+    ASSERT_TRUE(WriteFileAtomic(file, bytes));
+    {
+      KeptYard world(folder);
+      EXPECT_EQ(world.Across(), made);
+      EXPECT_EQ(world.log().Count("is damaged; it is made again"), 1) << world.log().Joined();
+    }
+    {
+      KeptYard world(folder);  // the mesh made again was kept, sound
+      EXPECT_EQ(world.Across(), made);
+      EXPECT_EQ(world.log().CountLevel(LogLevel::Warning), 0) << world.log().Joined();
+    }
+    testing_support::RemoveTree(root);
+  }
+}
+
+TEST(NavMeshCache, AFolderThatCannotBeWrittenOnlyCostsTheKeeping) {
+  const std::string root = testing_support::MakeTempDir();
+  ASSERT_TRUE(WriteFileAtomic(root + "/navmesh", "a file where the folder would be"));
+  KeptYard world(root + "/navmesh");
+  EXPECT_GE(world.Across().size(), 3u);
+  EXPECT_EQ(world.log().Count("The navigation mesh is not kept for next time"), 1) << world.log().Joined();
+  testing_support::RemoveTree(root);
+}
