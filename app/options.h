@@ -35,6 +35,7 @@ struct Options {
   std::string record;
   std::string replay;
   bool checkContent = false;
+  bool autoplay = false;  // the pilot plays the level (see app/pilot.h)
   std::string ads;
 };
 
