@@ -593,7 +593,20 @@ void Pilot::Drive(const rg::Vec3& goal) {
   const rg::Vec3 corner = AroundPads(NextCorner(goal), goal);
   const rg::Vec3 local = rg::Inverse(car.rotation()) * (corner - here);
   const float angle = std::atan2(local.x, local.z) * rg::kRad2Deg;
+  // The speed as the view shows it, from where the car was a frame ago.
+  const double dt = now_ - carSeenAt_;
+  if (dt > 0.0 && dt < 0.5) carSpeed_ = Flat(here - carSeen_) / static_cast<float>(dt);
+  else if (dt >= 0.5) carSpeed_ = 0.0f;
+  carSeen_ = here;
+  carSeenAt_ = now_;
+  // A car far above the speed its next turn allows swings wide past the corner and circles back
+  // round it: it slows for a sharp turn and for a corner close ahead, as a driver lifts and brakes.
+  const float toCorner = Flat(corner - here);
+  const float sharpness = std::clamp(1.0f - std::fabs(angle) / 90.0f, 0.15f, 1.0f);
+  const float safeSpeed = std::max(6.0f, std::min(40.0f, toCorner * 0.9f) * sharpness);
   float throttle = std::fabs(angle) > 60.0f ? 0.4f : 1.0f;
+  if (carSpeed_ > safeSpeed + 4.0f) throttle = -0.6f;
+  else if (carSpeed_ > safeSpeed) throttle = 0.0f;
   float steer = std::clamp(angle / 30.0f, -1.0f, 1.0f);
   if (remaining < 15.0f) throttle = std::min(throttle, 0.5f);
   if (now_ < unstickUntil_) {

@@ -121,6 +121,9 @@ class Pilot {
   bool aiming_ = false;
   float health_ = 1.0f;
   int coins_ = 0;
+  rg::Vec3 carSeen_{0.0f};  // where the car stood a frame ago, for its speed
+  double carSeenAt_ = -1.0;
+  float carSpeed_ = 0.0f;
   double now_ = 0.0;  // the run's clock (game time stops during pauses and the outcome)
 
   // What the pilot remembers between frames, as a player would.
