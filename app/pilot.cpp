@@ -67,6 +67,7 @@ constexpr float kLowHealth = 0.4f;                // share of the bar: time for 
 constexpr float kRetreatHealth = 0.25f;           // share of the bar: back off from a fight
 constexpr int kRefillPrice = 1000;                // as the refill button says
 constexpr float kDriveDistance = 35.0f;           // metres of path: worth the car
+constexpr float kCarNoNearer = 8.0f;             // seconds a car may go without nearing its goal
 constexpr float kCornerReach = 1.2f;              // metres: a path corner this close counts as reached
 constexpr float kStuckWindow = 1.5f;              // seconds over which progress is judged
 constexpr float kStuckDistance = 1.2f;            // metres: less progress than this is being stuck
@@ -609,6 +610,22 @@ void Pilot::Drive(const rg::Vec3& goal) {
   else if (carSpeed_ > safeSpeed) throttle = 0.0f;
   float steer = std::clamp(angle / 30.0f, -1.0f, 1.0f);
   if (remaining < 15.0f) throttle = std::min(throttle, 0.5f);
+  // Backing out of a wedge and driving in again moves the car without bringing it any closer:
+  // a car that has come no nearer its goal for a long while is left, and the robot walks.
+  if (Flat(goal - carGoal_) > 1.0f || formSince_ > carBestAt_) {
+    carGoal_ = goal;
+    carBest_ = remaining;
+    carBestAt_ = now_;
+  } else if (remaining < carBest_ - 2.0f) {
+    carBest_ = remaining;
+    carBestAt_ = now_;
+  } else if (now_ - carBestAt_ > kCarNoNearer) {
+    carBestAt_ = now_;
+    walkUntil_ = now_ + 12.0;
+    StopMoving();
+    if (CanPress(kToRobot)) Click(kToRobot);
+    return;
+  }
   if (now_ < unstickUntil_) {
     throttle = -0.8f;
     steer = -steer;

@@ -124,6 +124,9 @@ class Pilot {
   rg::Vec3 carSeen_{0.0f};  // where the car stood a frame ago, for its speed
   double carSeenAt_ = -1.0;
   float carSpeed_ = 0.0f;
+  rg::Vec3 carGoal_{0.0f};  // where the car is bound, the nearest it has come, and when
+  float carBest_ = 0.0f;
+  double carBestAt_ = -1.0;
   double now_ = 0.0;  // the run's clock (game time stops during pauses and the outcome)
 
   // What the pilot remembers between frames, as a player would.
