@@ -718,6 +718,18 @@ void Pilot::Fight(const Enemy& enemy) {
     Travel(spot, false);
     return;
   }
+  if (now_ < closeInUntil_ && distance <= closeEnough) {
+    // Already as close as closing in would bring it, and still missing: from right beside a
+    // machine the shots pass over or beside what the crosshair covers. A few steps back and
+    // aside give a line that lands.
+    const rg::Vec3 toward = FlatDirection(enemy.centre - here);
+    const rg::Vec3 side = rg::Vec3(toward.z, 0.0f, -toward.x) * sidestepSide_;
+    rg::Vec3 spot = here + side * 4.0f - toward * 5.0f;
+    rg::NavMeshHit onMesh;
+    if (rg::NavMesh::SamplePosition(spot, onMesh, 3.0f)) spot = onMesh.position;
+    Travel(spot, false);
+    return;
+  }
   if ((!inSight && !keepAiming) || (now_ < closeInUntil_ && distance > closeEnough)) {
     // The car for a long way, but not again soon after leaving it to fight: a moving enemy would
     // have the pilot change back and forth at the edge of its reach.
