@@ -35,6 +35,7 @@ struct Options {
   std::string record;
   std::string replay;
   bool checkContent = false;
+  bool bakeNavmesh = false;
   std::string ads;
 };
 
