@@ -225,7 +225,7 @@ std::string NavigationSystem::LoadCached(uint64_t geometryHash) const {
   const bool sound = file && navfile::Decode(*file, hash, data, why);
   if (sound && hash != geometryHash) why = "it was made of other geometry";
   if (!sound || hash != geometryHash) {
-    Log::Warning("The navigation mesh kept in " + path + " is damaged (" + why + "); it is made again");
+    Log::Warning("The navigation mesh kept in " + path + " is damaged; it is made again (" + why + ")");
     return {};
   }
   return std::move(*file);
@@ -329,7 +329,7 @@ void NavigationSystem::Build() {
   if (!data) {
     file_ = LoadCached(hash);
     if (!file_.empty() && !(data = Adopt(file_, dataSize, why)))
-      Log::Warning("The navigation mesh kept in " + CachePath(hash) + " is damaged (" + why + "); it is made again");
+      Log::Warning("The navigation mesh kept in " + CachePath(hash) + " is damaged; it is made again (" + why + ")");
   }
   if (!data) {
     file_.clear();
