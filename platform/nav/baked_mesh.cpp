@@ -3,6 +3,7 @@
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace rg::navfile {
@@ -11,6 +12,7 @@ namespace {
 constexpr char kMagic[8] = {'R', 'G', 'N', 'A', 'V', 'M', 'B', '1'};
 // Detour keeps a tile in one piece of at most this much; a longer length is damage.
 constexpr uint64_t kMaxData = 256ull << 20;
+constexpr float kMaxCoordinate = 1.0e6f;  // metres from the origin
 
 void PutLittle(std::string& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -104,15 +106,18 @@ bool TileDataSound(const unsigned char* data, size_t size, std::string& why) {
   at += Align4(4 * uint64_t(header.detailTriCount));
   const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
 
+  // Detour measures squared distances between corners and the points asked about: coordinates
+  // beyond any level's ground would overflow them and leave it without a nearest edge.
+  auto inWorld = [](float v) { return dtMathIsfinite(v) && std::fabs(v) <= kMaxCoordinate; };
   for (int k = 0; k < 3; ++k)
-    if (!dtMathIsfinite(header.bmin[k]) || !dtMathIsfinite(header.bmax[k]) || header.bmin[k] > header.bmax[k]) return false;
+    if (!inWorld(header.bmin[k]) || !inWorld(header.bmax[k]) || header.bmin[k] > header.bmax[k]) return false;
   if (!dtMathIsfinite(header.bvQuantFactor)) return false;
   for (const unsigned char* floats : {vertsAt, detailVertsAt}) {
     const int count = 3 * (floats == vertsAt ? header.vertCount : header.detailVertCount);
     for (int i = 0; i < count; ++i) {
       float v;
       std::memcpy(&v, floats + 4 * i, 4);
-      if (!dtMathIsfinite(v)) return false;
+      if (!inWorld(v)) return false;
     }
   }
   for (int p = 0; p < header.polyCount; ++p) {
@@ -123,7 +128,10 @@ bool TileDataSound(const unsigned char* data, size_t size, std::string& why) {
       const unsigned short nei = poly.neis[k];
       if (!(nei & DT_EXT_LINK) && nei != 0 && nei - 1 >= header.polyCount) return false;
     }
+    // Detour finds heights and nearest points on a polygon's detail triangles, and has no answer
+    // for a polygon without any.
     const dtPolyDetail& detail = details[p];
+    if (detail.triCount == 0) return false;
     if (uint64_t(detail.vertBase) + detail.vertCount > uint64_t(header.detailVertCount) ||
         uint64_t(detail.triBase) + detail.triCount > uint64_t(header.detailTriCount))
       return false;

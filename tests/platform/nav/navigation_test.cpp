@@ -370,6 +370,17 @@ TEST(NavMeshBaked, AMissingOrDamagedBakedMeshIsSaidOnceAndMadeAgain) {
          });
        },
        BakedMeshState::Damaged, "do not hold together"},
+      {"a polygon without detail triangles",
+       [&](std::string& bytes) {
+         forged(bytes, [](unsigned char* d) {
+           const auto* h = reinterpret_cast<const dtMeshHeader*>(d);
+           auto* details = reinterpret_cast<dtPolyDetail*>(d + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * h->vertCount) +
+                                                           dtAlign4(sizeof(dtPoly) * h->polyCount) +
+                                                           dtAlign4(sizeof(dtLink) * h->maxLinkCount));
+           details[h->polyCount - 1].triCount = 0;
+         });
+       },
+       BakedMeshState::Damaged, "do not hold together"},
       {"another format",
        [&](std::string& bytes) { forged(bytes, [](unsigned char* d) { reinterpret_cast<dtMeshHeader*>(d)->version = 99; }); },
        BakedMeshState::Damaged, "another format"},
