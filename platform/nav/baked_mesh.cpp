@@ -135,9 +135,17 @@ bool TileDataSound(const unsigned char* data, size_t size, std::string& why) {
     if (uint64_t(detail.vertBase) + detail.vertCount > uint64_t(header.detailVertCount) ||
         uint64_t(detail.triBase) + detail.triCount > uint64_t(header.detailTriCount))
       return false;
-    for (unsigned t = 0; t < detail.triCount; ++t)
-      for (int k = 0; k < 3; ++k)
-        if (tris[4 * (uint64_t(detail.triBase) + t) + k] >= poly.vertCount + detail.vertCount) return false;
+    // A point beside the polygon is brought to the nearest of its outline's edges, which the
+    // detail triangles' flags mark: an outline without any leaves Detour no edge to bring it to.
+    bool outlined = false;
+    for (unsigned t = 0; t < detail.triCount; ++t) {
+      const unsigned char* tri = tris + 4 * (uint64_t(detail.triBase) + t);
+      for (int k = 0; k < 3; ++k) {
+        if (tri[k] >= poly.vertCount + detail.vertCount) return false;
+        outlined |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+      }
+    }
+    if (!outlined) return false;
   }
   // A leaf names its polygon; any other node how many nodes to skip, never past the last.
   for (int n = 0; n < header.bvNodeCount; ++n)
