@@ -84,6 +84,8 @@ const std::vector<OptionInfo>& Table() {
        [](Options& o, const std::string&) { return o.autoplay = true; }},
       {"--check-content", nullptr, "build every scene and level, report gaps, exit non-zero when one stops play",
        [](Options& o, const std::string&) { return o.checkContent = true; }},
+      {"--bake-navmesh", nullptr, "write every level's navigation mesh into the content (content/levels/navmesh)",
+       [](Options& o, const std::string&) { return o.bakeNavmesh = true; }},
       {"--ads", "RULES", "how the simulated ad services behave (see README)",
        [](Options& o, const std::string& v) { return !(o.ads = v).empty(); }},
   };

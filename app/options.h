@@ -36,6 +36,7 @@ struct Options {
   std::string replay;
   bool checkContent = false;
   bool autoplay = false;  // the pilot plays the level (see app/pilot.h)
+  bool bakeNavmesh = false;
   std::string ads;
 };
 

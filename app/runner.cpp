@@ -467,14 +467,15 @@ int Run(const Options& given) {
   // check then judges the content alone, whatever the player's save holds, and a game that is
   // running on the player's folder does not stop it.
   std::string scratchFolder;
-  if (options.dataDir.empty() && (!options.replay.empty() || options.checkContent)) {
-    std::string folder = options.checkContent ? "/tmp/robot-game-check-XXXXXX" : "/tmp/robot-game-replay-XXXXXX";
+  const bool contentTool = options.checkContent || options.bakeNavmesh;
+  if (options.dataDir.empty() && (!options.replay.empty() || contentTool)) {
+    std::string folder = contentTool ? "/tmp/robot-game-check-XXXXXX" : "/tmp/robot-game-replay-XXXXXX";
     if (!mkdtemp(folder.data())) {
-      std::fprintf(stderr, "robot-game: cannot create a folder for the %s\n", options.checkContent ? "check" : "replay");
+      std::fprintf(stderr, "robot-game: cannot create a folder for the %s\n", contentTool ? "check" : "replay");
       return 1;
     }
     options.dataDir = folder;
-    if (options.checkContent) scratchFolder = folder;
+    if (contentTool) scratchFolder = folder;
   }
   if (!options.dataDir.empty()) rg::DataDir::SetPath(options.dataDir);
   NoteInput("the data folder " + rg::DataDir::Path());
@@ -500,8 +501,8 @@ int Run(const Options& given) {
       return 2;
     }
   }
-  if (options.checkContent) {
-    const int status = CheckContent();
+  if (contentTool) {
+    const int status = options.bakeNavmesh ? BakeNavMeshes() : CheckContent();
     std::error_code ignored;
     if (!scratchFolder.empty()) std::filesystem::remove_all(scratchFolder, ignored);
     return status;
