@@ -32,7 +32,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 
 class PilotRun {
  public:
-  PilotRun(int level, int player) : dataDir_(testing_support::MakeTempDir("rg-pilot")) {
+  PilotRun(int level, int player, uint64_t seed = 1) : dataDir_(testing_support::MakeTempDir("rg-pilot")) {
     rg::Log::SetConsole(false);
     rg::DataDir::SetPath(dataDir_);
     GameManager& game = GameManager::Instance();
@@ -44,10 +44,10 @@ class PilotRun {
     game.CurrentPlayer = player;
     SaveData::Instance.reset();
     rg::Settings::Reload();
-    engine_ = std::make_unique<rg::Engine>(rg::EngineOptions{.headless = true, .seed = 1});
+    engine_ = std::make_unique<rg::Engine>(rg::EngineOptions{.headless = true, .seed = seed});
     content::RegisterScenes(*engine_);
     engine_->scenes().LoadScene("GamePlay");
-    pilot_ = std::make_unique<app::Pilot>(*engine_, 1);
+    pilot_ = std::make_unique<app::Pilot>(*engine_, seed);
   }
   ~PilotRun() {
     pilot_.reset();
@@ -142,6 +142,23 @@ TEST(Pilot, EachCharacterFindsItsWayWithWhatItHas) {
     EXPECT_TRUE(run.tally().won);
     EXPECT_GT(run.tally().secondsLeft, 0);
     EXPECT_EQ(run.tally().carTrips > 0, c.drives);
+  }
+}
+
+// Runs that the pilot once lost: on the dam gate (17) its car swung wide past each beacon and
+// circled back, then backed out of a wedge and drove into it again until the clock ran out; in
+// the tunnel mouth (10) it stood beside the training target firing shots that passed it by.
+TEST(Pilot, WinsTheRunsItOnceLostByCirclingOrByFiringFromTooClose) {
+  struct Case {
+    int level;
+    uint64_t seed;
+  };
+  for (const Case c : {Case{17, 6}, Case{10, 1}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", seed " + std::to_string(c.seed));
+    PilotRun run(c.level, 1, c.seed);
+    run.Play(400.0);
+    EXPECT_TRUE(run.tally().decided);
+    EXPECT_TRUE(run.tally().won);
   }
 }
 
