@@ -65,7 +65,8 @@ void HurtFeedback::LateUpdate() {
   if (!low) return;
   beat_ += rg::Time::deltaTime() * kBeatsPerSecond;
   const float pulse = 0.5f + 0.5f * std::sin(beat_ * 6.2831853f);
-  for (rg::Image* frame : warning->GetComponentsInChildren<rg::Image>()) {
+  warning->GetComponentsInChildren(frames_);
+  for (rg::Image* frame : frames_) {
     rg::Vec4 colour = frame->color();
     colour.a = 0.2f + 0.3f * pulse;
     frame->SetColor(colour);

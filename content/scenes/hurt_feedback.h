@@ -32,6 +32,7 @@ class HurtFeedback : public rg::Component {
   std::array<float, 4> glow_{};
   bool low_ = false;
   float beat_ = 0.0f;
+  std::vector<rg::Image*> frames_;  // kept between frames
 };
 
 namespace content {

@@ -263,7 +263,8 @@ void PhysicsWorld::Impl::AddRigidbody(Rigidbody& rigidbody) {
   BodyEntry* body = NewBody(&rigidbody, rigidbody.transform());
   rigidbody.body_ = body;
   // Colliders already in the simulation below this body may now belong to it.
-  for (Collider* collider : rigidbody.gameObject().GetComponentsInChildren<Collider>())
+  rigidbody.gameObject().GetComponentsInChildren(colliderScratch);
+  for (Collider* collider : colliderScratch)
     if (collider->entry_) MarkPending(*collider->entry_);
 }
 
@@ -282,7 +283,8 @@ void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& rigidbody) {
   body->members.clear();
   // Colliders that ride on this body (triggers, meshes) sit below it; one moved away since the
   // last sync is looked at again by that move anyway.
-  for (Collider* collider : rigidbody.gameObject().GetComponentsInChildren<Collider>())
+  rigidbody.gameObject().GetComponentsInChildren(colliderScratch);
+  for (Collider* collider : colliderScratch)
     if (collider->entry_ && collider->entry_->owner == &rigidbody) {
       collider->entry_->owner = nullptr;
       MarkPending(*collider->entry_);

@@ -223,6 +223,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   std::vector<std::unique_ptr<Watched>> watches;
   std::vector<std::unique_ptr<Watched>> spareWatches;
   std::vector<Watched*> moved, movedScratch;
+  std::vector<Collider*> colliderScratch;  // the colliders below a body coming or going
   Watched& WatchOf(Transform& transform);
   void Unwatch(Transform& transform, const detail::BodyEntry* body, const detail::ColliderEntry* member);
   void DropWatch(Watched& watch);
