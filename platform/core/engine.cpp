@@ -656,7 +656,19 @@ void Engine::ActiveChanged(GameObject& object) {
 // children: a component that comes on sees its children already on (an Awake that collects the
 // launchers below it finds them).
 void Engine::RefreshActive(GameObject& object, bool parentActive) {
-  std::vector<Ref<GameObject>> changed;
+  // One list for each depth of changes inside changes (an OnEnable may show or hide another
+  // object), kept between them: a glow switched on and off allocates nothing.
+  if (activeStacks_.size() <= static_cast<size_t>(activeDepth_))
+    activeStacks_.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+  std::vector<Ref<GameObject>>& changed = *activeStacks_[static_cast<size_t>(activeDepth_++)];
+  struct Leave {
+    int& depth;
+    std::vector<Ref<GameObject>>& list;
+    ~Leave() {
+      list.clear();
+      --depth;
+    }
+  } leave{activeDepth_, changed};
   MarkActive(object, parentActive, changed);
   for (const Ref<GameObject>& entry : changed) {
     GameObject* o = entry.Get();

@@ -371,6 +371,8 @@ class Engine {
   size_t pooledCount_ = 0;
   std::vector<std::unique_ptr<std::vector<GameObject*>>> destroyStacks_;  // see DestroyScratch
   int destroyDepth_ = 0;
+  std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> activeStacks_;  // see RefreshActive
+  int activeDepth_ = 0;
 
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

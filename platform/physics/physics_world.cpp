@@ -207,7 +207,13 @@ void PhysicsWorld::Impl::MarkForced(BodyEntry& body) {
 
 void PhysicsWorld::Impl::AddCollider(Collider& collider) {
   if (collider.entry_) return;
-  auto entry = std::make_unique<ColliderEntry>();
+  std::unique_ptr<ColliderEntry> entry;
+  if (spareColliders.empty()) {
+    entry = std::make_unique<ColliderEntry>();
+  } else {
+    entry = std::move(spareColliders.back());
+    spareColliders.pop_back();
+  }
   entry->world = this;
   entry->collider = &collider;
   entry->transform = &collider.transform();
@@ -234,9 +240,17 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
     if (bodyStays) RemoveFromWorld(*body);
   }
   const size_t index = entry->index;
-  colliders[index] = std::move(colliders.back());
-  colliders[index]->index = index;
+  std::unique_ptr<ColliderEntry> gone = std::move(colliders[index]);
+  if (index + 1 != colliders.size()) {
+    colliders[index] = std::move(colliders.back());
+    colliders[index]->index = index;
+  }
   colliders.pop_back();
+  std::vector<float> heights = std::move(gone->heights);
+  *gone = ColliderEntry{};  // its shape goes now, as with the entry itself
+  heights.clear();
+  gone->heights = std::move(heights);
+  spareColliders.push_back(std::move(gone));
 }
 
 void PhysicsWorld::Impl::ColliderChanged(ColliderEntry& entry, bool shape) {
@@ -295,7 +309,13 @@ void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& rigidbody) {
 void PhysicsWorld::Impl::RigidbodyRebuild(BodyEntry& body) { MarkDirty(body); }
 
 BodyEntry* PhysicsWorld::Impl::NewBody(Rigidbody* rigidbody, Transform& transform) {
-  auto body = std::make_unique<BodyEntry>();
+  std::unique_ptr<BodyEntry> body;
+  if (spareBodies.empty()) {
+    body = std::make_unique<BodyEntry>();
+  } else {
+    body = std::move(spareBodies.back());
+    spareBodies.pop_back();
+  }
   body->world = this;
   body->rigidbody = rigidbody;
   body->transform = &transform;
@@ -323,9 +343,17 @@ void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
   std::replace(rebuildQueue.begin(), rebuildQueue.end(), &body, static_cast<BodyEntry*>(nullptr));
   for (ColliderEntry* member : body.members) member->body = nullptr;
   const size_t index = body.index;
-  bodies[index] = std::move(bodies.back());
-  bodies[index]->index = index;
+  std::unique_ptr<BodyEntry> gone = std::move(bodies[index]);
+  if (index + 1 != bodies.size()) {
+    bodies[index] = std::move(bodies.back());
+    bodies[index]->index = index;
+  }
   bodies.pop_back();
+  std::vector<ColliderEntry*> members = std::move(gone->members);
+  *gone = BodyEntry{};  // its Bullet body goes now, as with the entry itself
+  members.clear();
+  gone->members = std::move(members);
+  spareBodies.push_back(std::move(gone));
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& body) {

@@ -202,6 +202,10 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
 
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies;
+  // Entries of colliders and bodies gone, emptied, kept for the next ones (projectiles come
+  // and go every frame); their Bullet objects went with them.
+  std::vector<std::unique_ptr<detail::ColliderEntry>> spareColliders;
+  std::vector<std::unique_ptr<detail::BodyEntry>> spareBodies;
   std::vector<detail::ColliderEntry*> pending;
   std::vector<detail::BodyEntry*> dirtyBodies;
   std::vector<detail::BodyEntry*> forcedBodies;
