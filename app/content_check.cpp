@@ -15,9 +15,11 @@
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
+#include "platform/io/files.h"
 #include "platform/physics/physics.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -125,6 +127,24 @@ std::vector<std::string> LevelPlayFaults(rg::Engine& engine, int level) {
     }
   }
 
+  // The level starts on its baked mesh only while that was baked of the level as it is now.
+  const rg::BakedMeshReport& baked = rg::NavMesh::Baked();
+  const char* fix = "run scripts/bake-navmesh";
+  switch (baked.state) {
+    case rg::BakedMeshState::Missing:
+      faults.push_back(name + ": no navigation mesh is baked for it (" + baked.file + "): " + fix);
+      break;
+    case rg::BakedMeshState::Stale:
+      faults.push_back(name + ": its baked navigation mesh " + baked.file +
+                       " was baked of other geometry (the level changed since): " + fix);
+      break;
+    case rg::BakedMeshState::Damaged:
+      faults.push_back(name + ": its baked navigation mesh " + baked.file + " is damaged (" + baked.reason + "): " + fix);
+      break;
+    case rg::BakedMeshState::NotNamed:
+    case rg::BakedMeshState::Loaded: break;
+  }
+
   // The objectives' markers, in the order they become current.
   rg::NavMeshHit start;
   const rg::Vec3 origin = spawn->transform().position();
@@ -179,11 +199,16 @@ void CheckScene(rg::Engine& engine, const std::string& scene, const std::string&
   engine.RunFrames(2, 1.0f / 60.0f);
   if (afterwards)
     for (std::string& fault : afterwards()) faults.push_back(std::move(fault));
+  // A baked mesh not used is reported once, as blocking and with its fix, not again as the
+  // game's own warning.
+  const rg::BakedMeshReport& baked = rg::NavMesh::Baked();
+  const bool bakedFault = baked.state != rg::BakedMeshState::NotNamed && baked.state != rg::BakedMeshState::Loaded;
   for (const std::string& fault : faults) std::printf("%s: BLOCKING: %s\n", label.c_str(), fault.c_str());
   tally.blocking += static_cast<int>(faults.size());
   int problems = static_cast<int>(faults.size());
   for (const rg::LogEntry& entry : capture.entries()) {
     if (entry.level == rg::LogLevel::Info) continue;
+    if (bakedFault && entry.text.find(baked.file) != std::string::npos) continue;
     const bool playable = IsPlayable(entry);
     std::printf("%s: %s: %s\n", label.c_str(), playable ? "gap" : "BLOCKING", entry.text.c_str());
     ++(playable ? tally.tolerated : tally.blocking);
@@ -290,6 +315,55 @@ int CheckContent() {
   CheckPromotionLists(tally);
   std::printf("content check: %d blocking, %d tolerated\n", tally.blocking, tally.tolerated);
   return tally.blocking > 0 ? 1 : 0;
+}
+
+int BakeNavMeshes() {
+  rg::Log::SetConsole(false);
+  std::string error;
+  const std::optional<content::LevelCatalog> catalog = content::LoadCatalog(content::DefaultCatalogPath(), error);
+  if (!catalog) {
+    std::fprintf(stderr, "robot-game: the levels cannot be read, so no mesh is baked: %s\n", error.c_str());
+    return 1;
+  }
+  const int levels = static_cast<int>(catalog->levels.size());
+  int failed = 0;
+  {
+    rg::Engine engine;
+    content::RegisterScenes(engine);
+    for (int level = 1; level <= levels; ++level) {
+      rg::LogCapture quiet;
+      GameManager::Instance().CurrentLevel = level;
+      engine.scenes().LoadScene("GamePlay");
+      // Made afresh from the geometry, never copied from a file baked before.
+      rg::NavMesh::Settings(engine).bakedFile.clear();
+      engine.RunFrames(1, 1.0f / 60.0f);
+      const std::string file = rg::NavMesh::File();
+      const std::string path = content::BakedNavMeshPath(level);
+      if (file.empty()) {
+        std::fprintf(stderr, "level %d: no navigation mesh could be made of its geometry\n", level);
+        ++failed;
+        continue;
+      }
+      const std::string folder = std::filesystem::path(path).parent_path().string();
+      if (!rg::MakeDirectories(folder, &error) || !rg::WriteFileAtomic(path, file, &error)) {
+        std::fprintf(stderr, "level %d: %s cannot be written: %s\n", level, path.c_str(), error.c_str());
+        ++failed;
+        continue;
+      }
+      std::printf("level %d: baked %s (%zu bytes)\n", level, path.c_str(), file.size());
+    }
+    GameManager::Instance().CurrentLevel = 1;
+  }
+  // The meshes of levels taken out of the catalogue would only mislead.
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::path(content::BakedNavMeshPath(1)).parent_path();
+  for (int level = levels + 1;; ++level) {
+    const std::filesystem::path extra = folder / ("level-" + std::to_string(level) + ".bin");
+    if (!std::filesystem::exists(extra, ignored)) break;
+    std::filesystem::remove(extra, ignored);
+    std::printf("level %d: removed %s, the level is gone\n", level, extra.string().c_str());
+  }
+  return failed > 0 ? 1 : 0;
 }
 
 }  // namespace app

@@ -17,4 +17,9 @@ std::vector<std::string> LevelPlayFaults(rg::Engine& engine, int level);
 
 // 0 when nothing would stop play; 1 when something would.
 int CheckContent();
+
+// `--bake-navmesh`: makes every level's navigation mesh from its geometry and writes it into the
+// content (content/levels/navmesh/level-N.bin), dropping the files of levels no longer there.
+// The same content gives the same bytes. 0 when every level's mesh was written.
+int BakeNavMeshes();
 }  // namespace app

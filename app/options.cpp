@@ -80,8 +80,12 @@ const std::vector<OptionInfo>& Table() {
        [](Options& o, const std::string& v) { return !(o.record = v).empty(); }},
       {"--replay", "FILE", "replay a recorded session",
        [](Options& o, const std::string& v) { return !(o.replay = v).empty(); }},
+      {"--autoplay", nullptr, "let the pilot play --level with --player to its outcome, through the player's controls",
+       [](Options& o, const std::string&) { return o.autoplay = true; }},
       {"--check-content", nullptr, "build every scene and level, report gaps, exit non-zero when one stops play",
        [](Options& o, const std::string&) { return o.checkContent = true; }},
+      {"--bake-navmesh", nullptr, "write every level's navigation mesh into the content (content/levels/navmesh)",
+       [](Options& o, const std::string&) { return o.bakeNavmesh = true; }},
       {"--ads", "RULES", "how the simulated ad services behave (see README)",
        [](Options& o, const std::string& v) { return !(o.ads = v).empty(); }},
   };
@@ -121,6 +125,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       error = std::string("bad value '") + value + "' for " + option->name;
       return false;
     }
+  }
+  if (options.autoplay && (!options.script.empty() || !options.replay.empty())) {
+    error = "--autoplay plays on its own: it takes no --script or --replay";
+    return false;
+  }
+  if (options.autoplay && !options.scene.empty() && options.scene != "GamePlay") {
+    error = "--autoplay plays a level, in the scene GamePlay: it cannot start in " + options.scene;
+    return false;
   }
   if (options.window && options.headless) {
     error = "--window and --headless exclude each other";

@@ -35,6 +35,8 @@ struct Options {
   std::string record;
   std::string replay;
   bool checkContent = false;
+  bool autoplay = false;  // the pilot plays the level (see app/pilot.h)
+  bool bakeNavmesh = false;
   std::string ads;
 };
 

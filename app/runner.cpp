@@ -3,6 +3,8 @@
 #include "app/content_check.h"
 #include "app/dump.h"
 #include "app/last_resort.h"
+#include "app/pilot.h"
+#include "app/player_input.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/window/window.h"
@@ -83,6 +85,7 @@ class Session {
   void Frames(long frames);
   void Seconds(double seconds);
   void ReportOutcome() const;
+  void Autoplay();
   void Note(const ScriptCommand& command) {
     if (!options_.record.empty()) recording_.events.push_back({engine_.time().frameCount, command.text});
   }
@@ -154,41 +157,11 @@ void Session::Seconds(double seconds) {
 // A press as a player makes it: the pointer goes to the element's centre and clicks there,
 // so an inactive, non-interactable or covered control is refused as it would be on screen.
 bool Session::Press(const ScriptCommand& command, std::string& error) {
+  const bool toggle = command.kind == CommandKind::Toggle;
   rg::GameObject* target = engine_.FindByPath(command.path);
-  if (!target) {
-    error = "no object at " + command.path;
-    return false;
-  }
-  rg::Selectable* control = command.kind == CommandKind::Toggle
-                                ? static_cast<rg::Selectable*>(target->GetComponent<rg::Toggle>())
-                                : static_cast<rg::Selectable*>(target->GetComponent<rg::Button>());
-  if (!control) {
-    error = std::string("no ") + (command.kind == CommandKind::Toggle ? "toggle" : "button") + " at " + command.path;
-    return false;
-  }
-  if (command.kind == CommandKind::Toggle && static_cast<rg::Toggle*>(control)->isOn() == command.on) return true;
-  if (!target->activeInHierarchy()) {
-    error = command.path + " is not active";
-    return false;
-  }
-  if (!control->IsInteractable()) {
-    error = command.path + " is not interactable";
-    return false;
-  }
-  rg::UISystem& ui = engine_.System<rg::UISystem>();
-  ui.Layout();
-  const std::optional<rg::Vec2> at = ui.ScreenCenter(*target);
-  if (!at) {
-    error = command.path + " is not on a canvas";
-    return false;
-  }
-  const rg::Vec2 centre = *at;
-  rg::GameObject* top = ui.Raycast(centre);
-  if (!top || !top->transform().IsChildOf(target->transform())) {
-    error = command.path + " is covered by " + (top ? top->Path() : std::string("nothing that takes the pointer"));
-    return false;
-  }
-  input().QueueClick(centre);
+  const rg::Toggle* current = toggle && target ? target->GetComponent<rg::Toggle>() : nullptr;
+  if (current && current->isOn() == command.on) return true;
+  if (!PressControl(engine_, command.path, toggle, error)) return false;
   Frames(2);  // the press lands in one frame, the release in the next
   return true;
 }
@@ -258,6 +231,28 @@ void Session::Gesture(const ScriptCommand& command) {
     default:
       return;
   }
+}
+
+// The pilot plays: each frame its input goes through the same commands a script gives, and is
+// recorded as they are. A level without a countdown could go on for ever; the run's --seconds
+// (or a long default) bound it.
+void Session::Autoplay() {
+  constexpr double kLongestRun = 900.0;
+  Pilot pilot(engine_, options_.seed);
+  const double end = options_.seconds.value_or(kLongestRun);
+  const long frames = options_.frames.value_or(-1);
+  while (!engine_.QuitRequested() && !pilot.Finished() && engine_.time().realtime < end &&
+         (frames < 0 || engine_.time().frameCount < frames)) {
+    for (const std::string& line : pilot.Decide()) {
+      ScriptError parseError{};
+      const std::optional<ScriptCommand> command = ParseLine(line, 0, parseError);
+      std::string error = parseError.reason;
+      NoteInput("autoplay: " + line);
+      if (!command || !Execute(*command, error)) pilot.Refused(line, error);
+    }
+    Step();
+  }
+  rg::Log::Info(pilot.Summary());
 }
 
 bool Session::Execute(const ScriptCommand& command, std::string& error) {
@@ -364,6 +359,8 @@ int Session::Run(const std::vector<ScriptCommand>& commands, const Recording* re
       }
       Step();
     }
+  } else if (options_.autoplay) {
+    Autoplay();
   } else if (!options_.script.empty()) {
     for (const ScriptCommand& command : commands) {
       NoteInput("script:" + std::to_string(command.line) + ": " + command.text);
@@ -470,14 +467,15 @@ int Run(const Options& given) {
   // check then judges the content alone, whatever the player's save holds, and a game that is
   // running on the player's folder does not stop it.
   std::string scratchFolder;
-  if (options.dataDir.empty() && (!options.replay.empty() || options.checkContent)) {
-    std::string folder = options.checkContent ? "/tmp/robot-game-check-XXXXXX" : "/tmp/robot-game-replay-XXXXXX";
+  const bool contentTool = options.checkContent || options.bakeNavmesh;
+  if (options.dataDir.empty() && (!options.replay.empty() || contentTool)) {
+    std::string folder = contentTool ? "/tmp/robot-game-check-XXXXXX" : "/tmp/robot-game-replay-XXXXXX";
     if (!mkdtemp(folder.data())) {
-      std::fprintf(stderr, "robot-game: cannot create a folder for the %s\n", options.checkContent ? "check" : "replay");
+      std::fprintf(stderr, "robot-game: cannot create a folder for the %s\n", contentTool ? "check" : "replay");
       return 1;
     }
     options.dataDir = folder;
-    if (options.checkContent) scratchFolder = folder;
+    if (contentTool) scratchFolder = folder;
   }
   if (!options.dataDir.empty()) rg::DataDir::SetPath(options.dataDir);
   NoteInput("the data folder " + rg::DataDir::Path());
@@ -503,12 +501,14 @@ int Run(const Options& given) {
       return 2;
     }
   }
-  if (options.checkContent) {
-    const int status = CheckContent();
+  if (contentTool) {
+    const int status = options.bakeNavmesh ? BakeNavMeshes() : CheckContent();
     std::error_code ignored;
     if (!scratchFolder.empty()) std::filesystem::remove_all(scratchFolder, ignored);
     return status;
   }
+  // The pilot plays a level: it starts where a level starts.
+  if (options.autoplay && options.scene.empty()) options.scene = "GamePlay";
 
   // Scripts and replays are automation: they play headless unless a window is asked for.
   const bool wantWindow =

@@ -2,11 +2,14 @@
 // its briefing skipped, then the robot walking ahead with its gun firing while the level's
 // enemies patrol and shoot.
 //
-//   BM_LevelStart/N      the scene's load and its first frame at level N, with the navigation
-//                        mesh loaded from the data folder's cache (every start after the first);
-//                        "peak MB" is the process's peak resident memory during the start,
-//                        "start MB" how much of it the start added.
-//   BM_LevelStartCold/N  the same with no cache: the navigation mesh made from the level.
+//   BM_LevelStart/N      the scene's load and its first frame at level N, as a level starts
+//                        the first time: its navigation mesh loaded from the one baked into the
+//                        content; "peak MB" is the process's peak resident memory during the
+//                        start, "start MB" how much of it the start added.
+//   BM_LevelStartMade/N  the same when the baked mesh no longer fits the level (its content
+//                        changed without baking again): the mesh made from the level's geometry.
+//   BM_LevelStartKept/N  the starts after that one: the mesh made then, loaded from the data
+//                        folder's cache.
 //   BM_LevelFrame/N      one frame of play (CPU per frame; frames per second is its inverse)
 //                        and its heap allocations, after five seconds of play.
 #include "content/scenes/scenes.h"
@@ -75,27 +78,31 @@ double ResetPeak() {
   return StatusMegabytes("VmRSS:");
 }
 
-std::unique_ptr<Engine> StartLevel(int level, bool cached) {
+enum class Mesh { Baked, Made, Kept };
+
+std::unique_ptr<Engine> StartLevel(int level, Mesh mesh) {
   auto engine = std::make_unique<Engine>(EngineOptions{.headless = true, .seed = 1});
   content::RegisterScenes(*engine);
-  NavMesh::Settings(*engine).cacheFolder = cached ? JoinPath(DataFolder(), "navmesh") : "";
+  NavMesh::Settings(*engine).cacheFolder = mesh == Mesh::Kept ? JoinPath(DataFolder(), "navmesh") : "";
   GameManager::Instance().CurrentLevel = level;
   engine->scenes().LoadScene("GamePlay");
+  // As if the baked file were of other geometry, without the cost of reading it.
+  if (mesh != Mesh::Baked) NavMesh::Settings(*engine).bakedFile.clear();
   engine->Step(kFrame);
   return engine;
 }
 
-void Start(benchmark::State& state, bool cached) {
+void Start(benchmark::State& state, Mesh mesh) {
   Log::SetConsole(false);
   const int level = static_cast<int>(state.range(0));
   DataFolder();
-  if (cached) StartLevel(level, true);  // the first start makes the mesh and keeps it
+  if (mesh == Mesh::Kept) StartLevel(level, Mesh::Kept);  // the first start makes the mesh and keeps it
   double peak = 0.0, growth = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     const double before = ResetPeak();
     state.ResumeTiming();
-    std::unique_ptr<Engine> engine = StartLevel(level, cached);
+    std::unique_ptr<Engine> engine = StartLevel(level, mesh);
     state.PauseTiming();
     peak = std::max(peak, StatusMegabytes("VmHWM:"));
     growth = std::max(growth, StatusMegabytes("VmHWM:") - before);
@@ -106,16 +113,18 @@ void Start(benchmark::State& state, bool cached) {
   state.counters["start MB"] = growth;  // the peak above what the process held before the start
 }
 
-void BM_LevelStart(benchmark::State& state) { Start(state, true); }
-void BM_LevelStartCold(benchmark::State& state) { Start(state, false); }
+void BM_LevelStart(benchmark::State& state) { Start(state, Mesh::Baked); }
+void BM_LevelStartMade(benchmark::State& state) { Start(state, Mesh::Made); }
+void BM_LevelStartKept(benchmark::State& state) { Start(state, Mesh::Kept); }
 BENCHMARK(BM_LevelStart)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LevelStartCold)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LevelStartMade)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LevelStartKept)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LevelFrame(benchmark::State& state) {
   Log::SetConsole(false);
   const int level = static_cast<int>(state.range(0));
   DataFolder();
-  std::unique_ptr<Engine> engine = StartLevel(level, true);
+  std::unique_ptr<Engine> engine = StartLevel(level, Mesh::Baked);
   engine->RunSeconds(4.1, kFrame);  // until the briefing may be skipped
   if (GameObject* skip = engine->FindByPath("/Canvas/StartingPanel/SkipBtn"))
     if (auto* button = skip->GetComponent<Button>()) button->onClick.Invoke();

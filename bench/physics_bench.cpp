@@ -108,16 +108,25 @@ GameObject* LayerBox(Engine& engine, const Vec3& position, const Vec3& size) {
   return object;
 }
 
+// The ray casts' ground and scattered boxes, in our layer and in a raw Bullet world alike.
+void ScatterBoxes(Engine& engine) {
+  Engine::BuildScope scope(engine);
+  LayerBox(engine, {0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f});
+  for (const Box& box : ScatteredBoxes()) LayerBox(engine, box.position, box.size);
+}
+
+void ScatterBoxes(RawWorld& raw) {
+  raw.Add({0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f}, 0.0f);
+  for (const Box& box : ScatteredBoxes()) raw.Add(box.position, box.size, 0.0f);
+  raw.world.updateAabbs();
+}
+
 // ---------------------------------------------------------------- ray casts
 
 void BM_Raycast_Layer(benchmark::State& state) {
   Log::SetConsole(false);
   Engine engine;
-  {
-    Engine::BuildScope scope(engine);
-    LayerBox(engine, {0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f});
-    for (const Box& box : ScatteredBoxes()) LayerBox(engine, box.position, box.size);
-  }
+  ScatterBoxes(engine);
   const std::vector<Ray> rays = Rays();
   Physics::SyncTransforms();
   size_t i = 0, hits = 0;
@@ -136,9 +145,7 @@ BENCHMARK(BM_Raycast_Layer);
 
 void BM_Raycast_Raw(benchmark::State& state) {
   RawWorld raw;
-  raw.Add({0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f}, 0.0f);
-  for (const Box& box : ScatteredBoxes()) raw.Add(box.position, box.size, 0.0f);
-  raw.world.updateAabbs();
+  ScatterBoxes(raw);
   const std::vector<Ray> rays = Rays();
   size_t i = 0, hits = 0;
   for (auto _ : state) {
@@ -256,11 +263,7 @@ BENCHMARK(BM_MoveThenRay_Raw)->Arg(10)->Arg(100)->Arg(1000);
 void BM_AimRay_Layer(benchmark::State& state) {
   Log::SetConsole(false);
   Engine engine;
-  {
-    Engine::BuildScope scope(engine);
-    LayerBox(engine, {0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f});
-    for (const Box& box : ScatteredBoxes()) LayerBox(engine, box.position, box.size);
-  }
+  ScatterBoxes(engine);
   const std::vector<Ray> rays = Rays();
   Physics::SyncTransforms();
   size_t i = 0, hits = 0;
@@ -278,9 +281,7 @@ BENCHMARK(BM_AimRay_Layer);
 
 void BM_AimRay_Raw(benchmark::State& state) {
   RawWorld raw;
-  raw.Add({0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f}, 0.0f);
-  for (const Box& box : ScatteredBoxes()) raw.Add(box.position, box.size, 0.0f);
-  raw.world.updateAabbs();
+  ScatterBoxes(raw);
   const std::vector<Ray> rays = Rays();
   size_t i = 0, hits = 0;
   for (auto _ : state) {

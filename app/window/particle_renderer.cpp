@@ -1,5 +1,7 @@
 #include "app/window/particle_renderer.h"
 
+#include "app/window/gl_program.h"
+
 #include "app/window/gl.h"
 #include "platform/core/transform.h"
 #include "platform/render/render.h"
@@ -54,22 +56,6 @@ void main() {
 
 constexpr int kFloatsPerParticle = 11;  // centre and size, colour, streak
 
-unsigned Compile(unsigned kind, const char* source, std::string& error) {
-  const unsigned shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("particle shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 }  // namespace
 
 ParticleRenderer::~ParticleRenderer() {
@@ -80,27 +66,8 @@ ParticleRenderer::~ParticleRenderer() {
 }
 
 bool ParticleRenderer::Init(std::string& error) {
-  const unsigned vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vs) return false;
-  const unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    error = std::string("particle shader: ") + log;
-    return false;
-  }
+  program_ = LinkProgram(kVertexShader, kFragmentShader, "the particles", error);
+  if (!program_) return false;
   uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
   uCameraRight_ = glGetUniformLocation(program_, "uCameraRight");
   uCameraUp_ = glGetUniformLocation(program_, "uCameraUp");

@@ -1,5 +1,7 @@
 #include "app/window/scene_renderer.h"
 
+#include "app/window/gl_program.h"
+
 #include "app/window/gl.h"
 #include "platform/render/render.h"
 
@@ -215,47 +217,8 @@ constexpr float kCoarseBelow = 0.02f;
 
 rg::Vec3 Linear(const rg::Vec3& c) { return c * c; }
 
-unsigned Compile(GLenum type, const std::string& source, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("a shader did not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 unsigned Link(const std::string& vertex, const std::string& fragment, std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("the scene's shaders did not link: ") + log;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return LinkProgram(vertex.c_str(), fragment.c_str(), "the scene", error);
 }
 
 // Where the view goes without a camera in the scene: behind and above the player, or the origin.
@@ -587,7 +550,10 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
-  // Shadows first, into the sun's depth map.
+  // Shadows first, into the sun's depth map; then back to the picture the frame is drawn into
+  // (the window's, or a smaller one that the window stretches over itself).
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -597,7 +563,7 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   glUniformMatrix4fv(shadow_.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
   DrawRuns(shadowRuns_, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 
   glViewport(0, 0, width, height);
   glClear(GL_DEPTH_BUFFER_BIT);

@@ -5,6 +5,7 @@
 #include "app/window/input_mapping.h"
 #include "app/window/interface_renderer.h"
 #include "app/window/particle_renderer.h"
+#include "app/window/scaled_target.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/sdl_audio.h"
 #include "platform/core/application.h"
@@ -73,6 +74,9 @@ struct Window::State {
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<ParticleRenderer> particles;
   std::unique_ptr<InterfaceRenderer> interface;
+  std::unique_ptr<ScaledTarget> target;  // where the world is drawn when drawn smaller
+  std::string renderer;                  // the driver's name (GL_RENDERER)
+  float renderScale = 1.0f;              // of the window's width and height the world is drawn at
   Uint64 lastCounter = 0;
   Uint64 frameStart = 0;
   bool vsync = false;
@@ -257,7 +261,19 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
       continue;
     }
     state->context = SDL_GL_CreateContext(state->window);
-    if (state->context) break;
+    if (state->context) {
+      const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      state->renderer = name ? name : "";
+      state->renderScale = ChooseRenderScale(SDL_getenv("RG_RENDER_SCALE"), state->renderer);
+      // A world drawn smaller is drawn without multisampling, and a multisampled window would only
+      // make stretching it and the interface cost four times over: open again without.
+      if (samples == 0 || state->renderScale >= 1.0f) break;
+      SDL_GL_DeleteContext(state->context);
+      state->context = nullptr;
+      SDL_DestroyWindow(state->window);
+      state->window = nullptr;
+      continue;
+    }
     error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
     SDL_DestroyWindow(state->window);
     state->window = nullptr;
@@ -274,6 +290,18 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   if (!state->scene->Init(error)) return nullptr;
   state->particles = std::make_unique<ParticleRenderer>();
   if (!state->particles->Init(error)) return nullptr;
+  if (state->renderScale < 1.0f) {
+    auto target = std::make_unique<ScaledTarget>();
+    std::string why;
+    if (target->Init(why)) {
+      state->target = std::move(target);
+      rg::Log::Info("The world is drawn at " + std::to_string(static_cast<int>(std::lround(state->renderScale * 100.0f))) +
+                    " % of the window's size on " + state->renderer + " (RG_RENDER_SCALE=1 draws it whole)");
+    } else {
+      rg::Log::Warning("The world is drawn at the window's whole size: " + why);
+      state->renderScale = 1.0f;
+    }
+  }
   auto interface = std::make_unique<InterfaceRenderer>();
   if (!interface->Init(error)) return nullptr;
   state->interface = std::move(interface);
@@ -396,8 +424,13 @@ bool Window::PumpEvents(rg::Engine& engine) {
 
 void Window::Render(rg::Engine& engine, float frameSeconds) {
   const int width = state_->DrawableWidth(), height = state_->DrawableHeight();
-  state_->scene->Draw(engine, width, height);
-  state_->particles->Draw(engine, width, height);
+  State& s = *state_;
+  const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * s.renderScale)));
+  const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s.renderScale)));
+  const bool scaled = s.target && s.renderScale < 1.0f && s.target->Begin(worldWidth, worldHeight);
+  s.scene->Draw(engine, scaled ? worldWidth : width, scaled ? worldHeight : height);
+  s.particles->Draw(engine, scaled ? worldWidth : width, scaled ? worldHeight : height);
+  if (scaled) s.target->End(width, height);
   glDisable(GL_DEPTH_TEST);
   state_->interface->Draw(engine, width, height, frameSeconds);
 }

@@ -193,6 +193,10 @@ LevelDesign ReadLevel(const Json& j, const std::string& where) {
 
 std::string DefaultCatalogPath() { return rg::Content::Path("levels/levels.json"); }
 
+std::string BakedNavMeshPath(int level) {
+  return rg::Content::Path("levels/navmesh/level-" + std::to_string(level) + ".bin");
+}
+
 std::optional<LevelCatalog> ParseCatalog(const std::string& text, std::string& error) {
   const Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded()) {

@@ -92,6 +92,8 @@ struct LevelCatalog {
 
 // The catalogue file that ships with the game.
 std::string DefaultCatalogPath();
+// The navigation mesh baked for level `level` (from 1), in the content beside the catalogue.
+std::string BakedNavMeshPath(int level);
 // Reads a catalogue; a file that cannot be read or holds a wrong value yields nothing and the
 // reason ("levels.json: level 3: objectives[1].finishPoint.size: expected 3 numbers").
 std::optional<LevelCatalog> LoadCatalog(const std::string& path, std::string& error);

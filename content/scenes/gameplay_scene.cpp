@@ -28,7 +28,9 @@
 #include "game/world/kill_floor.h"
 #include "game/world/scene_props.h"
 #include "game/world/targets.h"
+#include "game/gameplay/game_manager.h"
 #include "platform/audio/audio.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -552,6 +554,11 @@ void BuildGameplayScene(rg::Engine& engine) {
     return;
   }
   GameplayBuilder(engine, *catalog).Build();
+  // Making the level's navigation mesh is most of its first start: the one baked into the
+  // content is loaded instead while it still fits the level's geometry.
+  const int level = GameManager::Instance().CurrentLevel;
+  if (level >= 1 && level <= static_cast<int>(catalog->levels.size()))
+    rg::NavMesh::Settings(engine).bakedFile = BakedNavMeshPath(level);
 }
 
 }  // namespace content

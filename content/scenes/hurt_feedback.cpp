@@ -65,12 +65,12 @@ void HurtFeedback::LateUpdate() {
   if (!low) return;
   beat_ += rg::Time::deltaTime() * kBeatsPerSecond;
   const float pulse = 0.5f + 0.5f * std::sin(beat_ * 6.2831853f);
-  warning->GetComponentsInChildren(frames_);
-  for (rg::Image* frame : frames_) {
-    rg::Vec4 colour = frame->color();
-    colour.a = 0.2f + 0.3f * pulse;
-    frame->SetColor(colour);
-  }
+  for (const rg::Ref<rg::Image>& side : WarningEdges)
+    if (rg::Image* frame = side.Get()) {
+      rg::Vec4 colour = frame->color();
+      colour.a = 0.2f + 0.3f * pulse;
+      frame->SetColor(colour);
+    }
 }
 
 namespace content {
@@ -112,6 +112,7 @@ void BuildHurtFeedback(rg::Engine& engine, rg::Transform& root) {
   for (int edge = 0; edge < 4; ++edge) {
     rg::Image* frame = Glow(engine, "Frame" + std::to_string(edge), warning->transform(), edge, 60.0f);
     frame->gameObject().SetActive(true);
+    feedback->WarningEdges[static_cast<size_t>(edge)] = frame;
   }
   warning->SetActive(false);
   feedback->Warning = warning;

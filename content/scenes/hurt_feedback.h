@@ -19,6 +19,7 @@ class HurtFeedback : public rg::Component {
   // The glows on the screen's top (ahead), right, bottom (behind) and left edges.
   std::array<rg::Ref<rg::Image>, 4> Edges;
   rg::Ref<rg::GameObject> Warning;  // the low-health frame
+  std::array<rg::Ref<rg::Image>, 4> WarningEdges;  // its four sides, which beat together
   rg::Ref<rg::AudioSource> Alarm;
   float LowShare = 0.25f;  // of the maximum health: below it the warning shows
   float FadeTime = 0.6f;   // seconds a hit's glow takes to go
@@ -32,7 +33,6 @@ class HurtFeedback : public rg::Component {
   std::array<float, 4> glow_{};
   bool low_ = false;
   float beat_ = 0.0f;
-  std::vector<rg::Image*> frames_;  // kept between frames
 };
 
 namespace content {

@@ -66,14 +66,16 @@ void TutorialSteps::Update() {
   if (Done(step, *player)) tutorial->ShowInstruction(step);
 }
 
+// A lesson about a control the character does not have is passed as soon as it shows: the
+// climber has no gun or stomp and character 4 no car, and the first level must still be won.
 bool TutorialSteps::Done(int step, rg::GameObject& player) {
   const PlayerController* robot = player.GetComponent<PlayerController>();
   switch (step) {
     case 1: return glm::distance(player.transform().position(), from_) > WalkDistance;
-    case 2: return robot && robot->shootingMode;
-    case 3: return robot && robot->groundShooting;
-    case 4: return robot && robot->transforming;
-    case 5: return player.GetComponent<rg::CarController>() != nullptr;
+    case 2: return !robot || robot->shootingMode;
+    case 3: return !robot || robot->groundShooting;
+    case 4: return !robot || robot->transforming;
+    case 5: return player.GetComponent<rg::CarController>() != nullptr || !robot || !robot->TransformBtn.Get();
     default: return false;
   }
 }

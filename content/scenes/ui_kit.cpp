@@ -70,6 +70,11 @@ rg::Toggle* MakeToggle(rg::Engine& engine, const std::string& name, rg::Transfor
   rg::GameObject* object = Box(engine, name, parent, anchor, position, {160.0f, 56.0f});
   object->AddComponent<rg::Image>()->SetColor(kPanel);
   rg::Toggle* toggle = object->AddComponent<rg::Toggle>();
+  // The box the mark sits in, so that a toggle that is off still shows where it would be.
+  rg::GameObject* box = Box(engine, "Box", object->transform(), {0.0f, 0.5f}, {26.0f, 0.0f}, {44.0f, 44.0f});
+  auto* frame = box->AddComponent<rg::Image>();
+  frame->SetColor({0.78f, 0.8f, 0.84f, 1.0f});
+  frame->raycastTarget = false;
   rg::GameObject* mark = Box(engine, "Checkmark", object->transform(), {0.0f, 0.5f}, {30.0f, 0.0f}, {36.0f, 36.0f});
   mark->AddComponent<rg::Image>()->SetColor(kAccent);
   toggle->graphic = mark->GetComponent<rg::Image>();

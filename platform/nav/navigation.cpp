@@ -1,5 +1,7 @@
 #include "platform/nav/navigation.h"
 
+#include "platform/nav/baked_mesh.h"
+
 #include "platform/core/engine.h"
 #include "platform/io/files.h"
 #include "platform/physics/collider.h"
@@ -14,7 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 
 namespace rg {
 
@@ -26,26 +31,9 @@ constexpr float kSearchExtents[3] = {2.0f, 4.0f, 2.0f};
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxNodes = 4096;
 
-// 64-bit FNV-1a: the cache's key and its check against damage; not a defence against forgery,
-// which a file of one's own data folder does not need.
-struct Fnv {
-  uint64_t value = 0xcbf29ce484222325ull;
-  void Add(const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 0x100000001b3ull;
-  }
-  template <class T>
-  void AddValue(const T& v) { Add(&v, sizeof v); }
-};
-
-// A cached mesh: this header, then Detour's own mesh data as it was made.
-struct CacheHeader {
-  char magic[8];
-  uint64_t geometryHash;
-  uint64_t dataHash;
-  uint64_t dataSize;
-};
-constexpr char kCacheMagic[8] = {'R', 'G', 'N', 'A', 'V', 'M', '0', '1'};
+// Fed into every geometry's hash, so that a new file format or way of making makes new keys and
+// the files of the old one are never read as the new.
+constexpr char kFormat[8] = {'R', 'G', 'N', 'A', 'V', 'M', 'B', '1'};
 
 // The static, solid geometry of the scene as world-space triangles.
 struct Geometry {
@@ -139,6 +127,9 @@ class NavigationSystem final : public EngineSystem {
     return query_;
   }
   uint64_t version() const { return version_; }
+  const BakedMeshReport& baked() const { return baked_; }
+  // The mesh in use as a file, as Detour made it (before it linked it up in memory).
+  const std::string& file() const { return file_; }
 
   void Add(NavMeshAgent& agent) { agents_.push_back(&agent); }
   void Remove(NavMeshAgent& agent) {
@@ -153,7 +144,12 @@ class NavigationSystem final : public EngineSystem {
       if (NavMeshAgent* agent = agents_[i].Get()) agent->Move(dt);
     std::erase_if(agents_, [](const Ref<NavMeshAgent>& entry) { return !entry; });
   }
-  void BeforeSceneUnload() override { dirty_ = true; }
+  // What the scene going named and found of its baked mesh is for it alone.
+  void BeforeSceneUnload() override {
+    dirty_ = true;
+    settings.bakedFile.clear();
+    baked_ = {};
+  }
   // Only what the mesh was made of changes it: the worlds of the levels not played, destroyed
   // at set-up while inactive, never were.
   void OnObjectDestroyed(GameObject& object) override {
@@ -175,7 +171,8 @@ class NavigationSystem final : public EngineSystem {
   uint64_t HashOf(const Geometry& geometry) const;
   std::string CachePath(uint64_t geometryHash) const;
   std::string LoadCached(uint64_t geometryHash) const;
-  void StoreCached(uint64_t geometryHash, const unsigned char* data, int size) const;
+  std::string LoadBaked(const std::string& path, uint64_t geometryHash);
+  void StoreCached(uint64_t geometryHash) const;
   bool Make(const Geometry& geometry, unsigned char*& data, int& dataSize) const;
 
   Engine& engine_;
@@ -185,13 +182,15 @@ class NavigationSystem final : public EngineSystem {
   int builtFrame_ = -1;
   uint64_t version_ = 0;
   uint64_t builtHash_ = 0;  // of the geometry the mesh in use was made of
+  std::string file_;        // the mesh in use as a file: header, then Detour's data
+  BakedMeshReport baked_;
   std::vector<Ref<NavMeshAgent>> agents_;
   std::unordered_set<const Collider*> built_;  // the colliders the mesh was made of
 };
 
 uint64_t NavigationSystem::HashOf(const Geometry& geometry) const {
-  Fnv hash;
-  hash.Add(kCacheMagic, sizeof kCacheMagic);  // a new format makes new keys
+  navfile::Fnv hash;
+  hash.Add(kFormat, sizeof kFormat);
   const NavMeshBuildSettings& s = settings;
   for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight}) hash.AddValue(v);
   hash.Add(geometry.vertices.data(), geometry.vertices.size() * sizeof(float));
@@ -205,48 +204,94 @@ std::string NavigationSystem::CachePath(uint64_t geometryHash) const {
   return JoinPath(settings.cacheFolder, name);
 }
 
-// Detour's data for the geometry from the cache, or empty when there is none or it is damaged.
+namespace {
+// A mesh file read whole, when it is no larger than any mesh could be.
+std::optional<std::string> ReadMeshFile(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > (64u << 20)) return std::nullopt;
+  return ReadTextFile(path);
+}
+}  // namespace
+
+// The file for the geometry from the cache, or empty when there is none or it is damaged.
 std::string NavigationSystem::LoadCached(uint64_t geometryHash) const {
   if (settings.cacheFolder.empty()) return {};
   const std::string path = CachePath(geometryHash);
   if (!FileExists(path)) return {};
-  std::optional<std::string> file = ReadTextFile(path);
-  CacheHeader header{};
-  bool sound = file && file->size() >= sizeof header;
-  if (sound) {
-    std::memcpy(&header, file->data(), sizeof header);
-    Fnv check;
-    check.Add(file->data() + sizeof header, file->size() - sizeof header);
-    sound = std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) == 0 && header.geometryHash == geometryHash &&
-            header.dataSize == file->size() - sizeof header && header.dataHash == check.value && header.dataSize > 0;
-  }
-  if (!sound) {
-    Log::Warning("The navigation mesh kept in " + path + " is damaged; it is made again");
+  std::optional<std::string> file = ReadMeshFile(path);
+  uint64_t hash = 0;
+  std::string_view data;
+  std::string why = "it cannot be read";
+  const bool sound = file && navfile::Decode(*file, hash, data, why);
+  if (sound && hash != geometryHash) why = "it was made of other geometry";
+  if (!sound || hash != geometryHash) {
+    Log::Warning("The navigation mesh kept in " + path + " is damaged; it is made again (" + why + ")");
     return {};
   }
-  return file->substr(sizeof header);
+  return std::move(*file);
 }
 
-void NavigationSystem::StoreCached(uint64_t geometryHash, const unsigned char* data, int size) const {
+// The file baked for the scene when it was baked of this very geometry; else empty, and one
+// warning that says why the mesh is made instead.
+std::string NavigationSystem::LoadBaked(const std::string& path, uint64_t geometryHash) {
+  baked_ = {BakedMeshState::Missing, path, "there is no such file"};
+  if (!FileExists(path)) {
+    Log::Warning("No navigation mesh is baked at " + path + "; it is made from the scene's geometry");
+    return {};
+  }
+  std::optional<std::string> file = ReadMeshFile(path);
+  uint64_t hash = 0;
+  std::string_view data;
+  std::string why = "it cannot be read";
+  if (!file || !navfile::Decode(*file, hash, data, why)) {
+    baked_ = {BakedMeshState::Damaged, path, why};
+    Log::Warning("The navigation mesh baked at " + path + " is damaged (" + why + "); it is made from the scene's geometry");
+    return {};
+  }
+  if (hash != geometryHash) {
+    baked_ = {BakedMeshState::Stale, path, "it was baked of other geometry than the scene's"};
+    Log::Warning("The navigation mesh baked at " + path +
+                 " was baked of other geometry than the scene's (bake the meshes again); it is made from the geometry");
+    return {};
+  }
+  baked_ = {BakedMeshState::Loaded, path, {}};
+  return std::move(*file);
+}
+
+void NavigationSystem::StoreCached(uint64_t geometryHash) const {
   if (settings.cacheFolder.empty()) return;
-  CacheHeader header{};
-  std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
-  header.geometryHash = geometryHash;
-  header.dataSize = static_cast<uint64_t>(size);
-  Fnv check;
-  check.Add(data, static_cast<size_t>(size));
-  header.dataHash = check.value;
-  std::string file(reinterpret_cast<const char*>(&header), sizeof header);
-  file.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
   std::string error;
   // Not kept is only slower next time: the game plays on with the mesh it has.
-  if (!MakeDirectories(settings.cacheFolder, &error) || !WriteFileAtomic(CachePath(geometryHash), file, &error))
+  if (!MakeDirectories(settings.cacheFolder, &error) || !WriteFileAtomic(CachePath(geometryHash), file_, &error))
     Log::Warning("The navigation mesh is not kept for next time: " + error);
 }
+
+namespace {
+// Detour's data of a sound file, copied where Detour can own it; null, with the reason, when
+// the data do not hold together.
+unsigned char* Adopt(const std::string& file, int& size, std::string& why) {
+  uint64_t hash = 0;
+  std::string_view data;
+  if (!navfile::Decode(file, hash, data, why)) return nullptr;
+  auto* copy = static_cast<unsigned char*>(dtAlloc(data.size(), DT_ALLOC_PERM));
+  if (!copy) return nullptr;
+  std::memcpy(copy, data.data(), data.size());
+  if (!navfile::TileDataSound(copy, data.size(), why)) {
+    dtFree(copy);
+    return nullptr;
+  }
+  size = static_cast<int>(data.size());
+  return copy;
+}
+}  // namespace
 
 void NavigationSystem::Build() {
   dirty_ = false;
   builtFrame_ = engine_.time().frameCount;
+  // A baked mesh belongs to the start of the scene that named it; geometry that changes later
+  // (something destroyed) is made or taken from the cache.
+  const std::string bakedFile = std::exchange(settings.bakedFile, {});
 
   Geometry geometry;
   built_.clear();
@@ -260,24 +305,41 @@ void NavigationSystem::Build() {
   });
   const uint64_t hash = geometry.triangles.empty() ? 0 : HashOf(geometry);
   // The same ground as the mesh in use (a level played again, a scene reloaded): it stays.
-  if (query_ && hash == builtHash_) return;
+  if (query_ && hash == builtHash_) {
+    // Another scene of the same geometry names its own file: it is judged all the same.
+    if (!bakedFile.empty()) LoadBaked(bakedFile, hash);
+    return;
+  }
   ++version_;
   Drop();
   builtHash_ = hash;
+  file_.clear();
+  if (!bakedFile.empty()) baked_ = {};
   if (geometry.triangles.empty()) return;
 
-  std::string cached = LoadCached(hash);
   unsigned char* data = nullptr;
   int dataSize = 0;
-  if (!cached.empty()) {
-    dataSize = static_cast<int>(cached.size());
-    data = static_cast<unsigned char*>(dtAlloc(cached.size(), DT_ALLOC_PERM));
-    std::memcpy(data, cached.data(), cached.size());
-  } else if (!Make(geometry, data, dataSize)) {
-    Log::Warning("No navigation mesh could be made of the scene's ground");
-    return;
-  } else {
-    StoreCached(hash, data, dataSize);
+  std::string why;
+  if (!bakedFile.empty()) {
+    file_ = LoadBaked(bakedFile, hash);
+    if (!file_.empty() && !(data = Adopt(file_, dataSize, why))) {
+      baked_ = {BakedMeshState::Damaged, bakedFile, why};
+      Log::Warning("The navigation mesh baked at " + bakedFile + " is damaged (" + why + "); it is made from the scene's geometry");
+    }
+  }
+  if (!data) {
+    file_ = LoadCached(hash);
+    if (!file_.empty() && !(data = Adopt(file_, dataSize, why)))
+      Log::Warning("The navigation mesh kept in " + CachePath(hash) + " is damaged; it is made again (" + why + ")");
+  }
+  if (!data) {
+    file_.clear();
+    if (!Make(geometry, data, dataSize)) {
+      Log::Warning("No navigation mesh could be made of the scene's ground");
+      return;
+    }
+    file_ = navfile::Encode(hash, data, static_cast<size_t>(dataSize));
+    StoreCached(hash);
   }
   mesh_ = dtAllocNavMesh();
   query_ = dtAllocNavMeshQuery();
@@ -285,9 +347,11 @@ void NavigationSystem::Build() {
     dtFree(data);
     Log::Warning("The navigation mesh could not be set up");
     Drop();
+    file_.clear();
   } else if (dtStatusFailed(query_->init(mesh_, kMaxNodes))) {
     Log::Warning("The navigation mesh could not be set up");
     Drop();
+    file_.clear();
   }
 }
 
@@ -389,6 +453,18 @@ bool Nearest(dtNavMeshQuery& query, const Vec3& at, dtPolyRef& ref, Vec3& point)
 // ---------------------------------------------------------------- the mesh
 
 NavMeshBuildSettings& NavMesh::Settings(Engine& engine) { return engine.System<NavigationSystem>().settings; }
+
+const BakedMeshReport& NavMesh::Baked() {
+  NavigationSystem& system = System();
+  system.Query();
+  return system.baked();
+}
+
+std::string NavMesh::File() {
+  NavigationSystem& system = System();
+  system.Query();
+  return system.file();
+}
 
 bool NavMesh::SamplePosition(const Vec3& position, NavMeshHit& hit, float maxDistance) {
   hit = {};

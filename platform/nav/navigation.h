@@ -3,8 +3,11 @@
 //
 // The mesh is made when an agent first needs it and made again when static geometry has come
 // or gone (a level's other worlds destroyed at set-up, a scene loaded), at most once a frame.
-// Geometry that hashes the same as the mesh in use keeps it; with a cache folder set, a mesh
-// made once is loaded from there the next time the same geometry asks for it.
+// Geometry that hashes the same as the mesh in use keeps it. A scene may name a mesh baked into
+// the content for it (a level's, written by `robot-game --bake-navmesh`): at the scene's first
+// making of the mesh that file is loaded when it was baked of the same geometry. Otherwise, with
+// a cache folder set, a mesh made once is loaded from there the next time the same geometry
+// asks for it.
 // Colliders with a rigid body, triggers and disabled colliders are not part of it: what moves
 // is avoided by the physics, not by the paths.
 #pragma once
@@ -30,6 +33,23 @@ struct NavMeshBuildSettings {
   // Where made meshes are kept, each under the hash of the geometry and settings it was made
   // of, so that a level played again loads its mesh instead of making it; empty keeps none.
   std::string cacheFolder;
+  // The mesh baked for the scene being loaded; tried once, when the mesh is next made (and then
+  // forgotten), so that geometry changed later in play is never checked against it. Empty tries none.
+  std::string bakedFile;
+};
+
+enum class BakedMeshState {
+  NotNamed,  // the scene named no baked mesh
+  Loaded,    // the baked mesh is the one in use
+  Missing,   // there is no file: the mesh was made
+  Stale,     // the file was baked of other geometry: the mesh was made
+  Damaged,   // the file cannot be used: the mesh was made
+};
+
+struct BakedMeshReport {
+  BakedMeshState state = BakedMeshState::NotNamed;
+  std::string file;
+  std::string reason;  // why it was not used
 };
 
 struct NavMeshHit {
@@ -48,6 +68,11 @@ std::vector<Vec3> CalculatePath(const Vec3& from, const Vec3& to);
 // The same into a list the caller keeps, so that an agent that walks anew every frame (a chase)
 // allocates nothing once its list has room; false when there is no walk, `corners` then empty.
 bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners);
+// What came of the baked mesh the scene named, once the mesh is up to date.
+const BakedMeshReport& Baked();
+// The mesh in use as a baked file's bytes (the hash of the geometry it was made of, then Detour's
+// data); the same geometry gives the same bytes. Empty when there is no mesh.
+std::string File();
 // Triangles of the mesh, three corners each, for drawing and tests.
 std::vector<Vec3> Triangles();
 }  // namespace NavMesh

@@ -108,6 +108,36 @@ TEST(LevelSystems, TheFirstLevelsLessonsAreTypedAndWaitForTheirStep) {
   EXPECT_EQ(GameManager::Instance().Objectives, 2) << "the lessons' objective is done only after the last";
 }
 
+// A character without the control a lesson teaches is not held up by it: the climber has no
+// gun or stomp and character 4 no car, and each still finishes the lessons by walking alone.
+TEST(LevelSystems, TheLessonsOfAControlACharacterLacksPassByThemselves) {
+  for (const int player : {4, 5}) {
+    SCOPED_TRACE("character " + std::to_string(player));
+    Level world(1, player);
+    Engine& engine = world.engine();
+    engine.FindByPath("/Canvas/StartingPanel/SkipBtn")->GetComponent<Button>()->onClick.Invoke();
+    world.Seconds(1.0);
+    ASSERT_EQ(GameManager::Instance().Objectives, 2);
+    VirtualInput::SetAxis("Vertical", 1.0f);
+    world.Seconds(3.0);
+    VirtualInput::SetAxis("Vertical", 0.0f);
+    // Character 4 still has its gun and stomp to learn: it aims, fires and stomps.
+    if (player == 4) {
+      engine.FindByPath("/Canvas/RobotControls/FireModeBtn")->GetComponent<Button>()->onClick.Invoke();
+      world.Seconds(4.0);
+      VirtualInput::PressButton("FireBullets");
+      world.Seconds(4.0);
+      VirtualInput::ReleaseButton("FireBullets");
+      engine.FindByPath("/Canvas/RobotControls/FireModeBtn")->GetComponent<Button>()->onClick.Invoke();
+      world.Seconds(4.0);
+      engine.FindByPath("/Canvas/RobotControls/StompBtn")->GetComponent<Button>()->onClick.Invoke();
+    }
+    world.Seconds(20.0);
+    EXPECT_EQ(GameManager::Instance().Objectives, 1) << "the lessons' objective is done";
+    EXPECT_FALSE(engine.FindByPath("/Canvas/TutorialPanel")->activeInHierarchy());
+  }
+}
+
 // Every route point of the shipped levels lies on the walkable ground and can be reached from
 // its enemy's post, and every beacon from the spawn point: a cover spot behind a building is no
 // use to a robot that cannot walk there.

@@ -195,6 +195,8 @@ class BrokenLevels : public Play {
     fs::create_directories(fs::path(root_) / "levels");
     for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
       if (entry.path().filename() != "levels") fs::create_directory_symlink(entry.path(), fs::path(root_) / entry.path().filename());
+    // The meshes baked of the levels as they ship: a level the test changes no longer fits its own.
+    fs::create_directory_symlink(shipped / "levels" / "navmesh", fs::path(root_) / "levels" / "navmesh");
     levels_ = Json::parse(rg::ReadTextFile((shipped / "levels" / "levels.json").string()).value_or("null"));
   }
   testing_support::GameRun Check() {
@@ -252,6 +254,32 @@ TEST_F(BrokenLevels, TheContentCheckNamesWhatMakesALevelUnplayable) {
   }
 
   for (const int fine : {1, 4, 20}) EXPECT_NE(run.out.find("GamePlay level " + std::to_string(fine) + ": ok"), std::string::npos);
+}
+
+// A level whose ground changed after its mesh was baked: the check blocks it and says how to
+// bake again, and the level itself still plays, on a mesh made from its geometry, with one warning.
+TEST_F(BrokenLevels, AMeshBakedBeforeItsLevelChangedBlocksTheCheckAndTheLevelStillPlays) {
+  Json& building = Level(10)["world"]["buildings"][0]["position"];
+  building[0] = building[0].get<double>() + 2.0;
+  const auto run = Check();
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const std::string line = run.out.substr(run.out.find("GamePlay level 10:"));
+  EXPECT_EQ(line.rfind("GamePlay level 10: BLOCKING: level 10: its baked navigation mesh ", 0), 0u) << run.out;
+  EXPECT_LT(line.find("level-10.bin was baked of other geometry"), line.find('\n')) << run.out;
+  EXPECT_LT(line.find("run scripts/bake-navmesh"), line.find('\n')) << run.out;
+  EXPECT_EQ(run.out.find("baked at"), std::string::npos) << "said once, not again as the game's warning:\n" << run.out;
+  for (const int fine : {4, 9, 20}) EXPECT_NE(run.out.find("GamePlay level " + std::to_string(fine) + ": ok"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("content check: 1 blocking"), std::string::npos) << run.out;
+
+  const auto play = RunGame({"--headless", "--scene", "GamePlay", "--level", "10", "--data-dir", File("play"), "--seconds", "6"},
+                            {"RG_CONTENT_DIR=" + root_});
+  ASSERT_EQ(play.exitCode, 0) << play.err;
+  const std::string log = play.out + play.err;
+  size_t warnings = 0;
+  for (size_t at = log.find("was baked of other geometry"); at != std::string::npos; at = log.find("was baked of other geometry", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << log;
+  EXPECT_EQ(log.find("finds no path"), std::string::npos) << "the enemies walk the mesh made instead:\n" << log;
 }
 
 // The level's help button shows how to play while the level waits; on a phone the back key asks

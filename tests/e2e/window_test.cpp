@@ -84,10 +84,11 @@ class Window : public ::testing::Test {
   // process and is unloaded before the leak report, so its allocations show up without a
   // module name that a suppression file could match. Every headless run, which is all of the
   // game's own code, is still leak-checked.
-  testing_support::GameRun Play(std::vector<std::string> args) {
+  testing_support::GameRun Play(std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.end(), {"--window", "--data-dir", File("data")});
-    auto run = RunGame(args, {"DISPLAY=" + display_->display(), "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
-                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    env.insert(env.end(), {"DISPLAY=" + display_->display(), "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    auto run = RunGame(args, env);
     if (run.exitCode == 2 && run.err.find("cannot open a window") != std::string::npos)
       skip_ = "the virtual display offers no usable OpenGL: " + run.err;
     return run;
@@ -118,6 +119,39 @@ TEST_F(Window, AWindowRunDrawsAFrameOfTheWindowsSize) {
   bool title = false;
   for (int x = 400; x < 880 && !title; ++x) title = p.At(x, 210)[0] > 200 && p.At(x, 210)[1] > 200 && p.At(x, 210)[2] > 200;
   EXPECT_TRUE(title);
+}
+
+// On a software rasteriser (the virtual display's) the world is drawn at half the window's size
+// and stretched over it, unless the player asks for the whole; the picture is the window's size
+// either way, the interface drawn at that size on top.
+TEST_F(Window, ASoftwareDriverDrawsTheWorldSmallerUnlessAskedForTheWhole) {
+  const struct {
+    const char* setting;  // RG_RENDER_SCALE
+    const char* says;     // in the log, or "" for no line
+  } cases[] = {
+      {nullptr, "The world is drawn at 50 % of the window's size on llvmpipe"},
+      {"1", ""},
+      {"0.4", "The world is drawn at 40 % of the window's size"},
+      {"0.01", "The world is drawn at 25 % of the window's size"},
+      {"lots", "The world is drawn at 50 % of the window's size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+    std::vector<std::string> env;
+    if (c.setting) env.push_back(std::string("RG_RENDER_SCALE=") + c.setting);
+    const auto run = Play({"--scene", "GamePlay", "--level", "1", "--frames", "10", "--screenshot", File("scaled.png")}, env);
+    SKIP_WITHOUT_GL();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = run.out + run.err;
+    if (*c.says)
+      EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    else
+      EXPECT_EQ(log.find("The world is drawn at"), std::string::npos) << log;
+    const Picture p = Load(File("scaled.png"));
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    EXPECT_GT(p.Colours(), 50u);
+  }
 }
 
 // Puts the briefing away at once, as its skip button does once it shows.

@@ -1,13 +1,18 @@
 #include "platform/nav/navigation.h"
+#include "platform/nav/baked_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/io/files.h"
 #include "platform/physics/physics.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 using namespace rg;
 using testing_support::TestWorld;
@@ -231,4 +236,177 @@ TEST(NavMeshCache, AFolderThatCannotBeWrittenOnlyCostsTheKeeping) {
   EXPECT_GE(world.Across().size(), 3u);
   EXPECT_EQ(world.log().Count("The navigation mesh is not kept for next time"), 1) << world.log().Joined();
   testing_support::RemoveTree(root);
+}
+
+// ---------------------------------------------------------------- baked meshes
+
+namespace {
+
+// The yard of `KeptYard`, its scene naming the baked mesh `baked` as a level's does.
+struct BakedYard : TestWorld {
+  BakedYard(const std::string& baked, const std::string& cacheFolder, float gapAt = 12.0f) {
+    NavMesh::Settings(engine()).cacheFolder = cacheFolder;
+    NavMesh::Settings(engine()).bakedFile = baked;
+    Engine& e = engine();
+    Block(e, "Ground", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+    wallSouth = Block(e, "WallSouth", {0.0f, 2.0f, (gapAt - 20.0f) * 0.5f}, {1.0f, 4.0f, gapAt + 20.0f});
+    Block(e, "WallNorth", {0.0f, 2.0f, (gapAt + 4.0f + 20.0f) * 0.5f}, {1.0f, 4.0f, 16.0f - gapAt});
+  }
+  std::vector<Vec3> Across() { return NavMesh::CalculatePath({-10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}); }
+  std::vector<Vec3> Around() { return NavMesh::CalculatePath({-15.0f, 0.0f, -15.0f}, {15.0f, 0.0f, 18.0f}); }
+  GameObject* wallSouth;
+};
+
+// The file a bake writes for the yard with its gap at `gapAt`, made afresh from its geometry.
+std::string BakeYard(float gapAt = 12.0f) {
+  BakedYard world("", "", gapAt);
+  return NavMesh::File();
+}
+
+bool ThroughGapAt(const std::vector<Vec3>& path, float from, float to) {
+  bool through = false;
+  for (const Vec3& corner : path) through |= std::fabs(corner.x) < 2.0f && corner.z > from && corner.z < to;
+  return through;
+}
+
+}  // namespace
+
+TEST(NavMeshBaked, TheSameGroundBakesToTheSameBytes) {
+  const std::string first = BakeYard();
+  ASSERT_GT(first.size(), navfile::kHeaderSize);
+  EXPECT_EQ(BakeYard(), first);
+  EXPECT_NE(BakeYard(4.0f), first);
+}
+
+TEST(NavMeshBaked, ABakedMeshIsLoadedAndWalksAsOneMadeAfresh) {
+  const std::string root = testing_support::MakeTempDir();
+  ASSERT_TRUE(WriteFileAtomic(root + "/level-1.bin", BakeYard()));
+  std::vector<Vec3> madeAcross, madeAround;
+  {
+    BakedYard fresh("", "");
+    madeAcross = fresh.Across();
+    madeAround = fresh.Around();
+  }
+  {
+    BakedYard world(root + "/level-1.bin", root + "/navmesh");
+    EXPECT_EQ(world.Across(), madeAcross);
+    EXPECT_EQ(world.Around(), madeAround);
+    EXPECT_EQ(NavMesh::Baked().state, BakedMeshState::Loaded);
+    EXPECT_EQ(NavMesh::Triangles().size() % 3, 0u);
+    EXPECT_FALSE(NavMesh::Triangles().empty());
+    EXPECT_EQ(world.log().CountLevel(LogLevel::Warning), 0) << world.log().Joined();
+  }
+  ASSERT_GE(madeAcross.size(), 3u);
+  EXPECT_TRUE(CacheFiles(root + "/navmesh").empty()) << "a baked mesh needs no copy in the data folder";
+  testing_support::RemoveTree(root);
+}
+
+TEST(NavMeshBaked, AMeshBakedOfOtherGroundIsSaidOnceAndMadeAndKept) {
+  const std::string root = testing_support::MakeTempDir();
+  ASSERT_TRUE(WriteFileAtomic(root + "/level-1.bin", BakeYard(12.0f)));
+  {
+    BakedYard edited(root + "/level-1.bin", root + "/navmesh", 4.0f);  // the level edited since
+    EXPECT_TRUE(ThroughGapAt(edited.Across(), 3.0f, 9.0f)) << "the paths follow the ground as it is";
+    EXPECT_EQ(NavMesh::Baked().state, BakedMeshState::Stale);
+    EXPECT_EQ(edited.log().CountLevel(LogLevel::Warning), 1) << edited.log().Joined();
+    EXPECT_EQ(edited.log().Count("was baked of other geometry"), 1) << edited.log().Joined();
+  }
+  EXPECT_EQ(CacheFiles(root + "/navmesh").size(), 1u);
+  testing_support::RemoveTree(root);
+}
+
+TEST(NavMeshBaked, TheBakedMeshIsForTheStartAlone) {
+  const std::string root = testing_support::MakeTempDir();
+  ASSERT_TRUE(WriteFileAtomic(root + "/level-1.bin", BakeYard()));
+  BakedYard world(root + "/level-1.bin", "");
+  ASSERT_TRUE(ThroughGapAt(world.Across(), 11.0f, 17.0f));
+  ASSERT_EQ(NavMesh::Baked().state, BakedMeshState::Loaded);
+  // The wall knocked down in play: the ground is new, and no file was baked of it, nor should be.
+  world.engine().DestroyImmediate(world.wallSouth);
+  world.engine().Step(1.0f / 60.0f);
+  const std::vector<Vec3> straight = world.Across();
+  ASSERT_EQ(straight.size(), 2u) << "straight across where the wall stood";
+  EXPECT_EQ(world.log().CountLevel(LogLevel::Warning), 0) << world.log().Joined();
+  testing_support::RemoveTree(root);
+}
+
+TEST(NavMeshBaked, AMissingOrDamagedBakedMeshIsSaidOnceAndMadeAgain) {
+  // Damage that leaves the file's own check sum right, to reach the checks of Detour's data.
+  auto forged = [](std::string& bytes, void (*edit)(unsigned char* data)) {
+    uint64_t hash = 0;
+    std::string_view data;
+    std::string why;
+    ASSERT_TRUE(navfile::Decode(bytes, hash, data, why)) << why;
+    std::string copy(data);
+    edit(reinterpret_cast<unsigned char*>(copy.data()));
+    bytes = navfile::Encode(hash, reinterpret_cast<const unsigned char*>(copy.data()), copy.size());
+  };
+  struct Damage {
+    const char* what;
+    std::function<void(std::string&)> apply;
+    BakedMeshState state;
+    const char* said;
+  };
+  const Damage damages[] = {
+      {"missing", [](std::string& bytes) { bytes = "<none>"; }, BakedMeshState::Missing, "No navigation mesh is baked at"},
+      {"empty", [](std::string& bytes) { bytes.clear(); }, BakedMeshState::Damaged, "shorter than its header"},
+      {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }, BakedMeshState::Damaged, "bytes of mesh"},
+      {"cut inside the header", [](std::string& bytes) { bytes.resize(20); }, BakedMeshState::Damaged, "shorter than its header"},
+      {"a length of 4 GB", [](std::string& bytes) { std::memset(bytes.data() + 24, 0xff, 4); }, BakedMeshState::Damaged, "bytes of mesh"},
+      {"a byte changed", [](std::string& bytes) { bytes[bytes.size() - 7] ^= 0x5a; }, BakedMeshState::Damaged, "check sum"},
+      {"not a mesh", [](std::string& bytes) { bytes = "{\"levels\": [{\"name\": \"Docks\", \"spawn\": 1}]}"; }, BakedMeshState::Damaged, "not a navigation mesh"},
+      {"a polygon count too large",
+       [&](std::string& bytes) { forged(bytes, [](unsigned char* d) { reinterpret_cast<dtMeshHeader*>(d)->polyCount += 1000; }); },
+       BakedMeshState::Damaged, "do not hold together"},
+      {"a negative vertex count",
+       [&](std::string& bytes) { forged(bytes, [](unsigned char* d) { reinterpret_cast<dtMeshHeader*>(d)->vertCount = -3; }); },
+       BakedMeshState::Damaged, "do not hold together"},
+      {"a corner outside the tile",
+       [&](std::string& bytes) {
+         forged(bytes, [](unsigned char* d) {
+           const auto* header = reinterpret_cast<const dtMeshHeader*>(d);
+           auto* polys = reinterpret_cast<dtPoly*>(d + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * header->vertCount));
+           polys[0].verts[1] = static_cast<unsigned short>(header->vertCount + 40);
+         });
+       },
+       BakedMeshState::Damaged, "do not hold together"},
+      {"a polygon without detail triangles",
+       [&](std::string& bytes) {
+         forged(bytes, [](unsigned char* d) {
+           const auto* h = reinterpret_cast<const dtMeshHeader*>(d);
+           auto* details = reinterpret_cast<dtPolyDetail*>(d + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * h->vertCount) +
+                                                           dtAlign4(sizeof(dtPoly) * h->polyCount) +
+                                                           dtAlign4(sizeof(dtLink) * h->maxLinkCount));
+           details[h->polyCount - 1].triCount = 0;
+         });
+       },
+       BakedMeshState::Damaged, "do not hold together"},
+      {"another format",
+       [&](std::string& bytes) { forged(bytes, [](unsigned char* d) { reinterpret_cast<dtMeshHeader*>(d)->version = 99; }); },
+       BakedMeshState::Damaged, "another format"},
+  };
+  std::vector<Vec3> made;
+  {
+    BakedYard fresh("", "");
+    made = fresh.Across();
+  }
+  ASSERT_GE(made.size(), 3u);
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    const std::string root = testing_support::MakeTempDir();
+    std::string bytes = BakeYard();
+    damage.apply(bytes);
+    if (bytes != "<none>") {
+      ASSERT_TRUE(WriteFileAtomic(root + "/level-1.bin", bytes));
+    }
+    {
+      BakedYard world(root + "/level-1.bin", root + "/navmesh");
+      EXPECT_EQ(world.Across(), made);
+      EXPECT_EQ(NavMesh::Baked().state, damage.state);
+      EXPECT_EQ(world.log().CountLevel(LogLevel::Warning), 1) << world.log().Joined();
+      EXPECT_EQ(world.log().Count(damage.said), 1) << world.log().Joined();
+    }
+    EXPECT_EQ(CacheFiles(root + "/navmesh").size(), 1u) << "made, then kept as before";
+    testing_support::RemoveTree(root);
+  }
 }
