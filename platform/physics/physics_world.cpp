@@ -261,15 +261,46 @@ void PhysicsWorld::Impl::ColliderChanged(ColliderEntry& entry, bool shape) {
 void PhysicsWorld::Impl::ForgetCollider(const Collider& collider) {
   const auto it = ignoredPartners.find(collider.Id());
   if (it == ignoredPartners.end()) return;
-  const std::vector<ObjectId> partners = std::move(it->second);
-  ignoredPartners.erase(it);
+  std::vector<ObjectId>& partners = forgetScratch;
+  partners.assign(it->second.begin(), it->second.end());
+  DropPartners(it);
   for (const ObjectId partner : partners) {
-    ignored.erase(OrderedPair(collider.Id(), partner));
+    Unignore(OrderedPair(collider.Id(), partner));
     if (const auto other = ignoredPartners.find(partner); other != ignoredPartners.end()) {
       std::erase(other->second, collider.Id());
-      if (other->second.empty()) ignoredPartners.erase(other);
+      if (other->second.empty()) DropPartners(other);
     }
   }
+  partners.clear();
+}
+
+void PhysicsWorld::Impl::Ignore(IgnoredPair pair) {
+  if (spareIgnored.empty()) {
+    ignored.insert(pair);
+    return;
+  }
+  auto node = std::move(spareIgnored.back());
+  spareIgnored.pop_back();
+  node.value() = pair;
+  ignored.insert(std::move(node));
+}
+
+void PhysicsWorld::Impl::Unignore(IgnoredPair pair) {
+  if (auto node = ignored.extract(pair)) spareIgnored.push_back(std::move(node));
+}
+
+std::vector<ObjectId>& PhysicsWorld::Impl::PartnersOf(ObjectId id) {
+  if (const auto it = ignoredPartners.find(id); it != ignoredPartners.end()) return it->second;
+  if (sparePartners.empty()) return ignoredPartners[id];
+  auto node = std::move(sparePartners.back());
+  sparePartners.pop_back();
+  node.key() = id;
+  node.mapped().clear();
+  return ignoredPartners.insert(std::move(node)).position->second;
+}
+
+void PhysicsWorld::Impl::DropPartners(decltype(ignoredPartners)::iterator it) {
+  sparePartners.push_back(ignoredPartners.extract(it));
 }
 
 void PhysicsWorld::Impl::AddRigidbody(Rigidbody& rigidbody) {
@@ -985,16 +1016,16 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
   const Impl::IgnoredPair key = Impl::OrderedPair(ia, ib);
   if (ignore == impl.ignored.contains(key)) return;
   if (ignore) {
-    impl.ignored.insert(key);
-    impl.ignoredPartners[ia].push_back(ib);
-    impl.ignoredPartners[ib].push_back(ia);
+    impl.Ignore(key);
+    impl.PartnersOf(ia).push_back(ib);
+    impl.PartnersOf(ib).push_back(ia);
   } else {
-    impl.ignored.erase(key);
+    impl.Unignore(key);
     for (const auto& [self, other] : {std::pair{ia, ib}, std::pair{ib, ia}}) {
       const auto it = impl.ignoredPartners.find(self);
       if (it == impl.ignoredPartners.end()) continue;
       std::erase(it->second, other);
-      if (it->second.empty()) impl.ignoredPartners.erase(it);
+      if (it->second.empty()) impl.DropPartners(it);
     }
   }
 

@@ -258,6 +258,15 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   }
   std::unordered_set<IgnoredPair, IgnoredPairHash> ignored;
   std::unordered_map<ObjectId, std::vector<ObjectId>, IdHash> ignoredPartners;
+  // The nodes of pairs and partner lists forgotten, kept for the next ones: every projectile
+  // adds its pairs with its owner, and forgets them when it goes.
+  std::vector<decltype(ignored)::node_type> spareIgnored;
+  std::vector<decltype(ignoredPartners)::node_type> sparePartners;
+  std::vector<ObjectId> forgetScratch;
+  void Ignore(IgnoredPair pair);
+  void Unignore(IgnoredPair pair);
+  std::vector<ObjectId>& PartnersOf(ObjectId id);
+  void DropPartners(decltype(ignoredPartners)::iterator it);
 
   std::vector<detail::ContactPair> previousPairs, currentPairs;
   std::vector<detail::ContactEvent> events;
