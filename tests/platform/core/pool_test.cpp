@@ -28,7 +28,12 @@ RG_REGISTER(PoolCounter)
 
 namespace {
 
-struct Pooled : TestWorld {
+// The journal outlives the world, whose end the recorders still write down.
+struct Journal {
+  std::vector<std::string> journal;
+};
+
+struct Pooled : Journal, TestWorld {
   Pooled() {
     original = engine().CreateObject("Shot");
     original->SetActive(false);
@@ -41,7 +46,6 @@ struct Pooled : TestWorld {
   }
   GameObject* Spawn(Vec3 at = Vec3(0.0f)) { return engine().Spawn(*original, at, QuatIdentity()); }
 
-  std::vector<std::string> journal;
   GameObject* original;
   PoolCounter* counter;
 };
