@@ -39,7 +39,10 @@ bool IsStoreId(std::string_view id) {
 // nothing else can.
 size_t Candidates(std::string_view text) {
   pugi::xml_document document;
-  if (!document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment)) return 0;
+  // Read as the game reads it: with the whitespace kept, a stray mark after the list parses as
+  // the game sees it, and the two counts are of the same document.
+  if (!document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment))
+    return 0;
   const pugi::xml_node list = document.find_child([](const pugi::xml_node n) { return n.type() == pugi::node_element; });
   size_t count = 0;
   for (const pugi::xml_node game : list.children()) count += game.type() == pugi::node_element;
