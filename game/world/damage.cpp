@@ -30,9 +30,10 @@ void Damage::Start() {
   // meets, the buildings around its owner too, stops it. (The owner's root is no measure of
   // "its parts": an enemy's root is its whole level.)
   if (const rg::GameObject* owner = Owner.Get(); owner && owner->GetComponent<rg::Collider>()) {
-    const std::vector<rg::Collider*> mine = gameObject().GetComponents<rg::Collider>();
-    for (const rg::Collider* theirs : owner->GetComponentsInChildren<rg::Collider>(true))
-      for (const rg::Collider* a : mine) rg::Physics::IgnoreCollision(*a, *theirs);
+    gameObject().GetComponents(mine_);
+    owner->GetComponentsInChildren(theirs_, true);
+    for (const rg::Collider* theirs : theirs_)
+      for (const rg::Collider* a : mine_) rg::Physics::IgnoreCollision(*a, *theirs);
   }
   timetemp = rg::Time::time();
 }
@@ -65,7 +66,8 @@ void Damage::Active() {
 
 void Damage::ExplodeDamage() {
   const rg::Vec3 centre = transform().position();
-  for (rg::Collider* collider : rg::Physics::OverlapSphere(centre, ExplosionRadius)) {
+  rg::Physics::OverlapSphere(centre, ExplosionRadius, reached_);
+  for (rg::Collider* collider : reached_) {
     const rg::Ref<rg::Collider> alive = collider;
     rg::GameObject& reached = collider->gameObject();
     if (!DoDamageCheck(reached)) continue;

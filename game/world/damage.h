@@ -12,6 +12,7 @@
 
 namespace rg {
 class AudioClip;
+class Collider;
 }
 
 class DamageBase : public rg::Component {
@@ -60,6 +61,10 @@ class Damage : public DamageBase {
  private:
   void ExplodeDamage();
   bool acted_ = false;
+  // Kept for the next shot of a pooled copy.
+  std::vector<rg::Collider*> mine_;
+  std::vector<rg::Collider*> theirs_;
+  std::vector<rg::Collider*> reached_;
 };
 
 // Links to targets ahead, each nearer than the last: a lightning chain.

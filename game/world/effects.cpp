@@ -19,11 +19,12 @@ void Explosion::Start() {
   const rg::Vec3 centre = transform().position();
   world::PlayOneOf(Sounds, centre);
   const float radius = static_cast<float>(Radius);
-  std::vector<rg::Rigidbody*> pushed;
-  for (rg::Collider* collider : rg::Physics::OverlapSphere(centre, radius)) {
+  pushed_.clear();
+  rg::Physics::OverlapSphere(centre, radius, reached_);
+  for (rg::Collider* collider : reached_) {
     rg::Rigidbody* body = collider->attachedRigidbody();
-    if (!body || std::find(pushed.begin(), pushed.end(), body) != pushed.end()) continue;
-    pushed.push_back(body);
+    if (!body || std::find(pushed_.begin(), pushed_.end(), body) != pushed_.end()) continue;
+    pushed_.push_back(body);
     body->AddExplosionForce(static_cast<float>(Force), centre, radius, kUpwardsModifier);
   }
 }
@@ -60,10 +61,11 @@ void FadeAway::Update() {
   const float age = rg::Time::time() - born_;
   if (age < Delay) return;
   const float left = FadeTime > 0.0f ? std::clamp(1.0f - (age - Delay) / FadeTime, 0.0f, 1.0f) : 0.0f;
-  const std::vector<rg::ShapeRenderer*> shapes = gameObject().GetComponentsInChildren<rg::ShapeRenderer>(true);
-  for (size_t i = 0; i < shapes.size() && i < alphas_.size(); ++i) shapes[i]->color.a = alphas_[i] * left;
+  gameObject().GetComponentsInChildren(shapes_, true);
+  for (size_t i = 0; i < shapes_.size() && i < alphas_.size(); ++i) shapes_[i]->color.a = alphas_[i] * left;
   bool smoking = false;
-  for (rg::ParticleSystem* smoke : gameObject().GetComponentsInChildren<rg::ParticleSystem>(true)) {
+  gameObject().GetComponentsInChildren(smokes_, true);
+  for (rg::ParticleSystem* smoke : smokes_) {
     if (smoke->isPlaying()) smoke->Stop();
     smoking = smoking || smoke->particleCount() > 0;
   }

@@ -10,6 +10,10 @@
 
 namespace rg {
 class AudioClip;
+class Collider;
+class ParticleSystem;
+class Rigidbody;
+class ShapeRenderer;
 }
 
 class Explosion : public rg::Component {
@@ -20,6 +24,13 @@ class Explosion : public rg::Component {
   std::vector<std::shared_ptr<rg::AudioClip>> Sounds;
 
   static constexpr float kUpwardsModifier = 3.0f;
+
+ private:
+  // Kept for the next blast of a pooled copy.
+  std::vector<rg::Collider*> reached_;
+  std::vector<rg::Rigidbody*> pushed_;
+
+ public:
 
  protected:
   void Start() override;
@@ -65,4 +76,7 @@ class FadeAway : public rg::Component {
  private:
   float born_ = 0.0f;
   std::vector<float> alphas_;  // of the shapes, as they were
+  // Kept between frames, so that a fading wreck allocates nothing.
+  std::vector<rg::ShapeRenderer*> shapes_;
+  std::vector<rg::ParticleSystem*> smokes_;
 };

@@ -9,9 +9,7 @@
 namespace world {
 
 rg::GameObject* Spawn(const rg::GameObject& original, const rg::Vec3& position, const rg::Quat& rotation) {
-  rg::GameObject* copy = rg::Engine::Current().Instantiate(original, position, rotation);
-  if (copy && !copy->activeSelf()) copy->SetActive(true);
-  return copy;
+  return rg::Engine::Current().Spawn(original, position, rotation);
 }
 
 rg::Quat RandomRotation() {

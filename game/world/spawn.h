@@ -16,6 +16,7 @@ class AudioClip;
 
 namespace world {
 
+// Through the engine's pools: a copy destroyed comes back as the next one, as a fresh copy.
 rg::GameObject* Spawn(const rg::GameObject& original, const rg::Vec3& position, const rg::Quat& rotation);
 
 // A random rotation, as for a spent shell or a flying piece.

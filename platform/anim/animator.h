@@ -44,6 +44,7 @@ class Animator final : public Component {
 
   Animator() = default;
   Animator(const Animator& other);  // the same controller and settings, started afresh
+  Animator& operator=(const Animator&) = delete;  // copies only settings: renewed by a fresh copy
 
   // The controller's parameters start at their defaults. A parameter that the controller does
   // not declare is created by setting it (content may read parameters of its own, as a fade

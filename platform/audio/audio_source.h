@@ -25,6 +25,7 @@ class AudioSource final : public Component {
 
   AudioSource() = default;
   AudioSource(const AudioSource& other);
+  AudioSource& operator=(const AudioSource&) = delete;  // copies only settings: renewed by a fresh copy
 
   std::shared_ptr<AudioClip> clip;
   int priority = 128;  // 0 is the most important, 256 the least

@@ -9,6 +9,12 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
+Component& Component::operator=(const Component& other) {
+  Object::operator=(other);
+  enabled_ = other.enabled_;
+  return *this;
+}
+
 Transform& Component::transform() const { return gameObject_->transform(); }
 Engine& Component::engine() const { return gameObject_->engine(); }
 const std::string& Component::name() const { return gameObject_->name(); }

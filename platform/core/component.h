@@ -14,8 +14,10 @@
 #include "platform/core/routine.h"
 #include "platform/core/type_info.h"
 
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace rg {
 
@@ -31,11 +33,17 @@ class Component : public Object {
  public:
   Component() = default;
   Component(const Component& other);
+  // Takes the settings of `other` as a copy would; its place in an object and its lifecycle stay
+  // the engine's to set.
+  Component& operator=(const Component& other);
   ~Component() override;
 
   static const TypeInfo& StaticType();
   virtual const TypeInfo& Type() const { return StaticType(); }
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  // Makes this component what CloneComponent of `original` (of the same class) would have made,
+  // in place: a pooled copy taken again. Its object and lifecycle are the engine's to reset.
+  virtual void RenewFrom(const Component& original) = 0;
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
@@ -99,6 +107,21 @@ class Component : public Object {
   uint8_t missingHooks_ = 0;
   uint8_t listed_ = 0;  // phases whose callback list holds this component
 };
+
+// A copy made again in place. A class whose copy constructor is the member-wise one (most
+// behaviours) is assigned, which keeps the room its lists already have; a class that copies only
+// its settings deletes its assignment (or defines one that does the same) and is destroyed and
+// constructed again from the original.
+template <class T>
+void RenewComponent(T& self, const Component& original) {
+  const T& from = static_cast<const T&>(original);
+  if constexpr (std::is_copy_assignable_v<T>) {
+    self = from;
+  } else {
+    self.~T();
+    ::new (static_cast<void*>(&self)) T(from);
+  }
+}
 
 }  // namespace rg
 

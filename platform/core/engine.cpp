@@ -19,6 +19,19 @@ Engine::~Engine() {
   for (auto& system : systems_) system->BeforeSceneUnload();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* root : roots) DestroyNow(*root);
+  // Those bound for a pool are still in the object list, and freed with it in any order.
+  for (GameObject* root : returning_) {
+    std::vector<GameObject*> subtree{root};
+    for (size_t i = 0; i < subtree.size(); ++i)
+      for (Transform* child : subtree[i]->transform().children()) subtree.push_back(&child->gameObject());
+    for (GameObject* go : subtree) {
+      go->inPool_ = false;
+      go->transform_->parent_ = nullptr;
+      go->transform_->children_.clear();
+    }
+  }
+  returning_.clear();
+  FreePools();
   for (auto& entry : routines_)
     if (entry.handle) entry.handle.destroy();
   routines_.clear();
@@ -143,7 +156,142 @@ void Engine::FreeDead() {
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
   }
   componentsToFree_.clear();
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });
+  // The pooled leave the list without being freed: their pools own them from here.
+  std::erase_if(objects_, [](std::unique_ptr<GameObject>& o) {
+    if (!o->dead_) return false;
+    if (o->inPool_) static_cast<void>(o.release());
+    return true;
+  });
+  for (GameObject* root : returning_) {
+    PoolOf(root->poolOf_).idle.push_back(root);
+    ++pooledCount_;
+  }
+  returning_.clear();
+}
+
+std::vector<GameObject*>& Engine::DestroyScratch() {
+  // One list for each depth of destructions inside destructions (an OnDestroy may destroy at
+  // once), kept between them: a bullet dying every frame allocates nothing.
+  if (destroyStacks_.size() <= static_cast<size_t>(destroyDepth_))
+    destroyStacks_.push_back(std::make_unique<std::vector<GameObject*>>());
+  return *destroyStacks_[static_cast<size_t>(destroyDepth_++)];
+}
+
+Engine::Pool& Engine::PoolOf(ObjectId original) {
+  for (Pool& pool : pools_)
+    if (pool.original == original) return pool;
+  pools_.push_back({original, {}});
+  return pools_.back();
+}
+
+// The same components in the same order and the same children, all the way down, as a copy
+// of the original made now would have.
+bool Engine::SameMakeUp(const GameObject& original, const GameObject& copy) {
+  size_t at = 1;
+  for (size_t i = 1; i < original.components_.size(); ++i) {
+    const Component& c = *original.components_[i];
+    if (c.destroying_) continue;
+    if (at >= copy.components_.size() || &copy.components_[at]->Type() != &c.Type()) return false;
+    ++at;
+  }
+  if (at != copy.components_.size()) return false;
+  const auto& copyChildren = copy.transform().children();
+  size_t child = 0;
+  for (const Transform* from : original.transform().children()) {
+    if (from->gameObject().destroyPending_) continue;
+    if (child >= copyChildren.size() || !SameMakeUp(from->gameObject(), copyChildren[child]->gameObject())) return false;
+    ++child;
+  }
+  return child == copyChildren.size();
+}
+
+// What NewObject and CloneInto do for a new copy, in the same order (so creation order and
+// callbacks are a new copy's), done to a pooled copy of the same make-up.
+void Engine::RenewInto(const GameObject& original, GameObject& copy, bool root) {
+  objects_.emplace_back(&copy);
+  copy.dead_ = false;
+  copy.inPool_ = false;
+  copy.destroyPending_ = false;
+  copy.persistent_ = false;
+  copy.name_ = original.name_;
+  Transform& t = copy.transform();
+  t.sequence_ = nextSequence_++;
+  t.destroying_ = false;
+  copy.activeSelf_ = original.activeSelf_;
+  if (root) {
+    copy.poolOf_ = original.Id();
+    Adopt(copy, nullptr);
+  } else {
+    copy.poolOf_ = {};
+    copy.activeInHierarchy_ = copy.activeSelf_ && t.parent_->gameObject().activeInHierarchy_;
+    t.MarkChanged();
+  }
+  copy.tag_ = original.tag_;
+  if (copy.tag_ != "Untagged") tags_[copy.tag_].push_back(&copy);
+  copy.layer_ = original.layer_;
+  const Transform& from = original.transform();
+  t.localPosition_ = from.localPosition_;
+  t.localRotation_ = from.localRotation_;
+  t.localScale_ = from.localScale_;
+  t.MarkChanged();
+  size_t at = 1;
+  for (size_t i = 1; i < original.components_.size(); ++i) {
+    const Component& source = *original.components_[i];
+    if (source.destroying_) continue;
+    Component& c = *copy.components_[at++];
+    c.RenewFrom(source);
+    c.gameObject_ = &copy;
+    c.awoken_ = false;
+    c.started_ = false;
+    c.startQueued_ = false;
+    c.enabledCalled_ = false;
+    c.destroying_ = false;
+    c.missingHooks_ = 0;
+    c.listed_ = 0;
+    ComponentAdded(c);
+  }
+  size_t child = 0;
+  for (const Transform* fromChild : from.children()) {
+    if (fromChild->gameObject().destroyPending_) continue;
+    RenewInto(fromChild->gameObject(), t.children_[child++]->gameObject(), false);
+  }
+}
+
+GameObject* Engine::Spawn(const GameObject& original, const Vec3& position, const Quat& rotation) {
+  GameObject* copy = nullptr;
+  Pool* pool = nullptr;
+  for (Pool& p : pools_)
+    if (p.original == original.Id()) pool = &p;
+  if (pool && !pool->idle.empty()) {
+    BuildScope scope(*this);
+    copy = pool->idle.back();
+    pool->idle.pop_back();
+    --pooledCount_;
+    RenewInto(original, *copy, true);
+    copy->transform().SetPositionAndRotation(position, rotation);
+  } else {
+    copy = Instantiate(original, position, rotation);
+    copy->poolOf_ = original.Id();
+  }
+  if (!copy->activeSelf()) copy->SetActive(true);
+  return copy;
+}
+
+void Engine::FreePools() {
+  std::vector<GameObject*> subtree;
+  for (Pool& pool : pools_)
+    for (GameObject* root : pool.idle) {
+      subtree.assign(1, root);
+      for (size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* child : subtree[i]->transform().children()) subtree.push_back(&child->gameObject());
+      for (GameObject* go : subtree) {
+        go->transform_->parent_ = nullptr;
+        go->transform_->children_.clear();
+      }
+      for (GameObject* go : subtree) delete go;
+    }
+  pools_.clear();
+  pooledCount_ = 0;
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -159,7 +307,16 @@ void Engine::MarkForDestroy(GameObject& object) {
 void Engine::DestroyNow(GameObject& object) {
   if (object.dead_) return;
   // Collect the subtree, parents before children.
-  std::vector<GameObject*> subtree{&object};
+  std::vector<GameObject*>& subtree = DestroyScratch();
+  struct Leave {
+    int& depth;
+    std::vector<GameObject*>& list;
+    ~Leave() {
+      list.clear();
+      --depth;
+    }
+  } leave{destroyDepth_, subtree};
+  subtree.push_back(&object);
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Transform* child : subtree[i]->transform().children()) subtree.push_back(&child->gameObject());
   for (GameObject* go : subtree) go->dead_ = true;
@@ -187,6 +344,10 @@ void Engine::DestroyNow(GameObject& object) {
       if (it != tags_.end()) std::erase(it->second, go);
     }
   }
+  // A spawned copy still made as its original goes back to its pool whole; a copy of an
+  // original that is gone, or one changed since, is freed as any other object.
+  const GameObject* original = object.poolOf_.index != 0 ? static_cast<const GameObject*>(ObjectTable::Resolve(object.poolOf_)) : nullptr;
+  const bool pooled = original && SameMakeUp(*original, object);
   // Unhook the subtree from the hierarchy so that freeing it in any order is safe.
   Transform& t = object.transform();
   if (t.parent_) {
@@ -195,9 +356,24 @@ void Engine::DestroyNow(GameObject& object) {
   } else {
     RootRemoved(object);
   }
-  for (GameObject* go : subtree) {
-    go->transform_->parent_ = nullptr;
-    go->transform_->children_.clear();
+  t.parent_ = nullptr;
+  if (pooled) {
+    // Nothing may reach the copy while it waits: handles to it and to its parts read as empty.
+    for (GameObject* go : subtree) {
+      go->inPool_ = true;
+      go->TakeNewId();
+      for (const auto& c : go->components_) c->TakeNewId();
+      if (Transform::Watcher* watcher = go->transform_->watcher_) {
+        watcher->TransformGone(go->transform_->watchToken_);
+        go->transform_->SetWatcher(nullptr, nullptr);
+      }
+    }
+    returning_.push_back(&object);
+  } else {
+    for (GameObject* go : subtree) {
+      go->transform_->parent_ = nullptr;
+      go->transform_->children_.clear();
+    }
   }
   // The dead stay in the queues, skipped, until FreeDead drops them all at once before freeing
   // them: dropping them here, object by object, made each of many deaths cost every listed
@@ -480,7 +656,19 @@ void Engine::ActiveChanged(GameObject& object) {
 // children: a component that comes on sees its children already on (an Awake that collects the
 // launchers below it finds them).
 void Engine::RefreshActive(GameObject& object, bool parentActive) {
-  std::vector<Ref<GameObject>> changed;
+  // One list for each depth of changes inside changes (an OnEnable may show or hide another
+  // object), kept between them: a glow switched on and off allocates nothing.
+  if (activeStacks_.size() <= static_cast<size_t>(activeDepth_))
+    activeStacks_.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+  std::vector<Ref<GameObject>>& changed = *activeStacks_[static_cast<size_t>(activeDepth_++)];
+  struct Leave {
+    int& depth;
+    std::vector<Ref<GameObject>>& list;
+    ~Leave() {
+      list.clear();
+      --depth;
+    }
+  } leave{activeDepth_, changed};
   MarkActive(object, parentActive, changed);
   for (const Ref<GameObject>& entry : changed) {
     GameObject* o = entry.Get();
@@ -787,6 +975,7 @@ void Engine::UnloadScene() {
   for (GameObject* root : roots)
     if (!root->persistent_) DestroyNow(*root);
   FlushDestroys();
+  FreePools();  // their originals went with the scene
   std::erase_if(timedDestroys_, [](const TimedDestroy& e) { return !e.object && !e.component; });
 }
 

@@ -150,6 +150,16 @@ class Engine {
   void Destroy(GameObject* object, float delay = 0.0f);
   void Destroy(Component* component, float delay = 0.0f);
   void DestroyImmediate(GameObject* object);
+  // A copy of `original` at `position` and `rotation`, made active: what Instantiate and then
+  // SetActive(true) make, for objects made and destroyed many times a second (projectiles,
+  // effects). A copy made this way goes back to a pool of its original when it is destroyed,
+  // and the next Spawn of that original takes it again, reset to a fresh copy's state: new
+  // ids (handles to what it was read as empty), the original's settings in every component,
+  // and the whole lifecycle (Awake, OnEnable, Start) run again. A copy whose make-up changed
+  // while it lived (components or children added or removed) is freed instead.
+  GameObject* Spawn(const GameObject& original, const Vec3& position, const Quat& rotation);
+  // Copies waiting in pools; they are no objects of the scene.
+  size_t PooledCount() const { return pooledCount_; }
   void DontDestroyOnLoad(GameObject* object);
 
   // Every object of the scene and the surviving ones, roots first in hierarchy order.
@@ -312,6 +322,15 @@ class Engine {
   void ForEachUntil(const std::function<bool(GameObject&)>& visit) const;
   static bool IsLiveAndActive(const GameObject& object) { return object.activeInHierarchy_ && !object.dead_; }
   void CloneInto(const GameObject& original, GameObject& copy);
+  struct Pool {
+    ObjectId original;
+    std::vector<GameObject*> idle;  // roots of whole copies, each subtree kept as it was made
+  };
+  Pool& PoolOf(ObjectId original);
+  static bool SameMakeUp(const GameObject& original, const GameObject& copy);
+  void RenewInto(const GameObject& original, GameObject& copy, bool root);
+  void FreePools();
+  std::vector<GameObject*>& DestroyScratch();
 
   EngineOptions options_;
   Engine* previous_ = nullptr;
@@ -346,6 +365,14 @@ class Engine {
   std::vector<Component*> componentsToFree_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> awakeQueue_;  // inside a build scope
+
+  std::vector<Pool> pools_;  // one for each original spawned; a scene has a few
+  std::vector<GameObject*> returning_;  // roots destroyed since the last FreeDead, bound for pools
+  size_t pooledCount_ = 0;
+  std::vector<std::unique_ptr<std::vector<GameObject*>>> destroyStacks_;  // see DestroyScratch
+  int destroyDepth_ = 0;
+  std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> activeStacks_;  // see RefreshActive
+  int activeDepth_ = 0;
 
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

@@ -105,6 +105,8 @@ class GameObject final : public Object {
   bool persistent_ = false;  // survives scene loads
   bool destroyPending_ = false;
   bool dead_ = false;
+  bool inPool_ = false;  // destroyed, and going or gone back to its pool
+  ObjectId poolOf_{};   // on the root of a copy made by Engine::Spawn: its original
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -6,6 +6,10 @@ Object::Object() : id_(ObjectTable::Register(this)) {}
 Object::~Object() { ObjectTable::Unregister(id_); }
 Object::Object(const Object&) : id_(ObjectTable::Register(this)) {}
 Object& Object::operator=(const Object&) { return *this; }
+void Object::TakeNewId() {
+  ObjectTable::Unregister(id_);
+  id_ = ObjectTable::Register(this);
+}
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
   static std::vector<Slot> slots(1);  // slot 0 stays empty

@@ -25,6 +25,9 @@ class Object {
   virtual ~Object();
   Object(const Object&);             // a copy is a new object with an id of its own
   Object& operator=(const Object&);  // keeps this object's id
+  // A new id for an object that comes back to life in a new role (a pooled copy taken again):
+  // the handles to what it was read as empty, as they would for an object freed.
+  void TakeNewId();
   ObjectId Id() const { return id_; }
   // Process-wide number, unique while the process runs; stable for a given build order.
   int InstanceId() const { return static_cast<int>(id_.index); }

@@ -18,6 +18,7 @@ class Transform final : public Component {
 
   Transform() = default;
   Transform(const Transform& other);
+  Transform& operator=(const Transform&) = delete;  // copies only settings: renewed by a fresh copy
   ~Transform() override;
 
   Vec3 position() const;

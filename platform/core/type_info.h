@@ -136,6 +136,9 @@ MethodInfo MakeMethod(std::string_view name) {
   std::unique_ptr<::rg::Component> CloneComponent() const override {              \
     return std::make_unique<T>(*this);                                            \
   }                                                                               \
+  void RenewFrom(const ::rg::Component& original) override {                      \
+    ::rg::RenewComponent<T>(*this, original);                                     \
+  }                                                                               \
                                                                                   \
  public:
 

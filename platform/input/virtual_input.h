@@ -40,6 +40,7 @@ class VirtualButton final : public Component, public PointerDownHandler, public 
 
   VirtualButton() = default;
   VirtualButton(const VirtualButton& other);
+  VirtualButton& operator=(const VirtualButton&) = delete;  // copies only settings: renewed by a fresh copy
   std::string buttonName = "FireBullets";
   bool held() const { return held_; }
 
@@ -61,6 +62,7 @@ class VirtualJoystick final : public Component, public PointerDownHandler, publi
 
   VirtualJoystick() = default;
   VirtualJoystick(const VirtualJoystick& other);
+  VirtualJoystick& operator=(const VirtualJoystick&) = delete;  // copies only settings: renewed by a fresh copy
   std::string horizontalAxis = "Horizontal";
   std::string verticalAxis = "Vertical";
   float movementRange = 60.0f;

@@ -154,8 +154,9 @@ class NavigationSystem final : public EngineSystem {
   // at set-up while inactive, never were.
   void OnObjectDestroyed(GameObject& object) override {
     if (dirty_ || built_.empty()) return;
-    for (const Collider* collider : object.GetComponents<Collider>())
-      if (built_.count(collider)) dirty_ = true;
+    for (const auto& component : object.components())
+      if (component->Type().IsA(Collider::StaticType()) && built_.count(static_cast<const Collider*>(component.get())))
+        dirty_ = true;
   }
 
  private:

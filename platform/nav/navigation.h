@@ -84,6 +84,7 @@ class NavMeshAgent final : public Component {
 
   NavMeshAgent() = default;
   NavMeshAgent(const NavMeshAgent& other);
+  NavMeshAgent& operator=(const NavMeshAgent&) = delete;  // copies only settings: renewed by a fresh copy
 
   float speed = 3.5f;          // units per second
   float angularSpeed = 120.0f; // degrees per second

@@ -207,7 +207,13 @@ void PhysicsWorld::Impl::MarkForced(BodyEntry& body) {
 
 void PhysicsWorld::Impl::AddCollider(Collider& collider) {
   if (collider.entry_) return;
-  auto entry = std::make_unique<ColliderEntry>();
+  std::unique_ptr<ColliderEntry> entry;
+  if (spareColliders.empty()) {
+    entry = std::make_unique<ColliderEntry>();
+  } else {
+    entry = std::move(spareColliders.back());
+    spareColliders.pop_back();
+  }
   entry->world = this;
   entry->collider = &collider;
   entry->transform = &collider.transform();
@@ -234,9 +240,17 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
     if (bodyStays) RemoveFromWorld(*body);
   }
   const size_t index = entry->index;
-  colliders[index] = std::move(colliders.back());
-  colliders[index]->index = index;
+  std::unique_ptr<ColliderEntry> gone = std::move(colliders[index]);
+  if (index + 1 != colliders.size()) {
+    colliders[index] = std::move(colliders.back());
+    colliders[index]->index = index;
+  }
   colliders.pop_back();
+  std::vector<float> heights = std::move(gone->heights);
+  *gone = ColliderEntry{};  // its shape goes now, as with the entry itself
+  heights.clear();
+  gone->heights = std::move(heights);
+  spareColliders.push_back(std::move(gone));
 }
 
 void PhysicsWorld::Impl::ColliderChanged(ColliderEntry& entry, bool shape) {
@@ -247,15 +261,46 @@ void PhysicsWorld::Impl::ColliderChanged(ColliderEntry& entry, bool shape) {
 void PhysicsWorld::Impl::ForgetCollider(const Collider& collider) {
   const auto it = ignoredPartners.find(collider.Id());
   if (it == ignoredPartners.end()) return;
-  const std::vector<ObjectId> partners = std::move(it->second);
-  ignoredPartners.erase(it);
+  std::vector<ObjectId>& partners = forgetScratch;
+  partners.assign(it->second.begin(), it->second.end());
+  DropPartners(it);
   for (const ObjectId partner : partners) {
-    ignored.erase(OrderedPair(collider.Id(), partner));
+    Unignore(OrderedPair(collider.Id(), partner));
     if (const auto other = ignoredPartners.find(partner); other != ignoredPartners.end()) {
       std::erase(other->second, collider.Id());
-      if (other->second.empty()) ignoredPartners.erase(other);
+      if (other->second.empty()) DropPartners(other);
     }
   }
+  partners.clear();
+}
+
+void PhysicsWorld::Impl::Ignore(IgnoredPair pair) {
+  if (spareIgnored.empty()) {
+    ignored.insert(pair);
+    return;
+  }
+  auto node = std::move(spareIgnored.back());
+  spareIgnored.pop_back();
+  node.value() = pair;
+  ignored.insert(std::move(node));
+}
+
+void PhysicsWorld::Impl::Unignore(IgnoredPair pair) {
+  if (auto node = ignored.extract(pair)) spareIgnored.push_back(std::move(node));
+}
+
+std::vector<ObjectId>& PhysicsWorld::Impl::PartnersOf(ObjectId id) {
+  if (const auto it = ignoredPartners.find(id); it != ignoredPartners.end()) return it->second;
+  if (sparePartners.empty()) return ignoredPartners[id];
+  auto node = std::move(sparePartners.back());
+  sparePartners.pop_back();
+  node.key() = id;
+  node.mapped().clear();
+  return ignoredPartners.insert(std::move(node)).position->second;
+}
+
+void PhysicsWorld::Impl::DropPartners(decltype(ignoredPartners)::iterator it) {
+  sparePartners.push_back(ignoredPartners.extract(it));
 }
 
 void PhysicsWorld::Impl::AddRigidbody(Rigidbody& rigidbody) {
@@ -263,7 +308,8 @@ void PhysicsWorld::Impl::AddRigidbody(Rigidbody& rigidbody) {
   BodyEntry* body = NewBody(&rigidbody, rigidbody.transform());
   rigidbody.body_ = body;
   // Colliders already in the simulation below this body may now belong to it.
-  for (Collider* collider : rigidbody.gameObject().GetComponentsInChildren<Collider>())
+  rigidbody.gameObject().GetComponentsInChildren(colliderScratch);
+  for (Collider* collider : colliderScratch)
     if (collider->entry_) MarkPending(*collider->entry_);
 }
 
@@ -282,7 +328,8 @@ void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& rigidbody) {
   body->members.clear();
   // Colliders that ride on this body (triggers, meshes) sit below it; one moved away since the
   // last sync is looked at again by that move anyway.
-  for (Collider* collider : rigidbody.gameObject().GetComponentsInChildren<Collider>())
+  rigidbody.gameObject().GetComponentsInChildren(colliderScratch);
+  for (Collider* collider : colliderScratch)
     if (collider->entry_ && collider->entry_->owner == &rigidbody) {
       collider->entry_->owner = nullptr;
       MarkPending(*collider->entry_);
@@ -293,7 +340,13 @@ void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& rigidbody) {
 void PhysicsWorld::Impl::RigidbodyRebuild(BodyEntry& body) { MarkDirty(body); }
 
 BodyEntry* PhysicsWorld::Impl::NewBody(Rigidbody* rigidbody, Transform& transform) {
-  auto body = std::make_unique<BodyEntry>();
+  std::unique_ptr<BodyEntry> body;
+  if (spareBodies.empty()) {
+    body = std::make_unique<BodyEntry>();
+  } else {
+    body = std::move(spareBodies.back());
+    spareBodies.pop_back();
+  }
   body->world = this;
   body->rigidbody = rigidbody;
   body->transform = &transform;
@@ -321,9 +374,17 @@ void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
   std::replace(rebuildQueue.begin(), rebuildQueue.end(), &body, static_cast<BodyEntry*>(nullptr));
   for (ColliderEntry* member : body.members) member->body = nullptr;
   const size_t index = body.index;
-  bodies[index] = std::move(bodies.back());
-  bodies[index]->index = index;
+  std::unique_ptr<BodyEntry> gone = std::move(bodies[index]);
+  if (index + 1 != bodies.size()) {
+    bodies[index] = std::move(bodies.back());
+    bodies[index]->index = index;
+  }
   bodies.pop_back();
+  std::vector<ColliderEntry*> members = std::move(gone->members);
+  *gone = BodyEntry{};  // its Bullet body goes now, as with the entry itself
+  members.clear();
+  gone->members = std::move(members);
+  spareBodies.push_back(std::move(gone));
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& body) {
@@ -955,16 +1016,16 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
   const Impl::IgnoredPair key = Impl::OrderedPair(ia, ib);
   if (ignore == impl.ignored.contains(key)) return;
   if (ignore) {
-    impl.ignored.insert(key);
-    impl.ignoredPartners[ia].push_back(ib);
-    impl.ignoredPartners[ib].push_back(ia);
+    impl.Ignore(key);
+    impl.PartnersOf(ia).push_back(ib);
+    impl.PartnersOf(ib).push_back(ia);
   } else {
-    impl.ignored.erase(key);
+    impl.Unignore(key);
     for (const auto& [self, other] : {std::pair{ia, ib}, std::pair{ib, ia}}) {
       const auto it = impl.ignoredPartners.find(self);
       if (it == impl.ignoredPartners.end()) continue;
       std::erase(it->second, other);
-      if (it->second.empty()) impl.ignoredPartners.erase(it);
+      if (it->second.empty()) impl.DropPartners(it);
     }
   }
 

@@ -202,6 +202,10 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
 
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies;
+  // Entries of colliders and bodies gone, emptied, kept for the next ones (projectiles come
+  // and go every frame); their Bullet objects went with them.
+  std::vector<std::unique_ptr<detail::ColliderEntry>> spareColliders;
+  std::vector<std::unique_ptr<detail::BodyEntry>> spareBodies;
   std::vector<detail::ColliderEntry*> pending;
   std::vector<detail::BodyEntry*> dirtyBodies;
   std::vector<detail::BodyEntry*> forcedBodies;
@@ -223,6 +227,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   std::vector<std::unique_ptr<Watched>> watches;
   std::vector<std::unique_ptr<Watched>> spareWatches;
   std::vector<Watched*> moved, movedScratch;
+  std::vector<Collider*> colliderScratch;  // the colliders below a body coming or going
   Watched& WatchOf(Transform& transform);
   void Unwatch(Transform& transform, const detail::BodyEntry* body, const detail::ColliderEntry* member);
   void DropWatch(Watched& watch);
@@ -253,6 +258,15 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   }
   std::unordered_set<IgnoredPair, IgnoredPairHash> ignored;
   std::unordered_map<ObjectId, std::vector<ObjectId>, IdHash> ignoredPartners;
+  // The nodes of pairs and partner lists forgotten, kept for the next ones: every projectile
+  // adds its pairs with its owner, and forgets them when it goes.
+  std::vector<decltype(ignored)::node_type> spareIgnored;
+  std::vector<decltype(ignoredPartners)::node_type> sparePartners;
+  std::vector<ObjectId> forgetScratch;
+  void Ignore(IgnoredPair pair);
+  void Unignore(IgnoredPair pair);
+  std::vector<ObjectId>& PartnersOf(ObjectId id);
+  void DropPartners(decltype(ignoredPartners)::iterator it);
 
   std::vector<detail::ContactPair> previousPairs, currentPairs;
   std::vector<detail::ContactEvent> events;

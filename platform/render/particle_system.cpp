@@ -45,6 +45,44 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       useAutoRandomSeed(other.useAutoRandomSeed),
       randomSeed(other.randomSeed) {}
 
+// The settings as the copy constructor takes them, the running state as a new system's; the
+// particle list keeps its room, so that an effect taken again from a pool allocates nothing.
+ParticleSystem& ParticleSystem::operator=(const ParticleSystem& other) {
+  Component::operator=(other);
+  duration = other.duration;
+  looping = other.looping;
+  playOnAwake = other.playOnAwake;
+  maxParticles = other.maxParticles;
+  simulationSpace = other.simulationSpace;
+  destroyWhenDone = other.destroyWhenDone;
+  emissionEnabled = other.emissionEnabled;
+  rateOverTime = other.rateOverTime;
+  bursts = other.bursts;
+  startLifetime = other.startLifetime;
+  startSpeed = other.startSpeed;
+  startSize = other.startSize;
+  coneAngle = other.coneAngle;
+  coneAngleMin = other.coneAngleMin;
+  shapeRadius = other.shapeRadius;
+  startColor = other.startColor;
+  startColor2 = other.startColor2;
+  endColor = other.endColor;
+  endSize = other.endSize;
+  gravityModifier = other.gravityModifier;
+  drag = other.drag;
+  blend = other.blend;
+  lengthScale = other.lengthScale;
+  useAutoRandomSeed = other.useAutoRandomSeed;
+  randomSeed = other.randomSeed;
+  particles_.clear();
+  random_ = RandomSource();
+  playing_ = false;
+  time_ = 0.0f;
+  emitCarry_ = 0.0f;
+  started_ = false;
+  return *this;
+}
+
 void ParticleSystem::Awake() {
   maxParticles = std::max(maxParticles, 0);
   particles_.reserve(static_cast<size_t>(maxParticles));

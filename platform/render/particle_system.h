@@ -47,6 +47,7 @@ class ParticleSystem final : public Component {
 
   ParticleSystem() = default;
   ParticleSystem(const ParticleSystem& other);
+  ParticleSystem& operator=(const ParticleSystem& other);
 
   // ---- main
   float duration = 1.0f;  // seconds of one cycle

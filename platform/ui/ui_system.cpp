@@ -133,7 +133,8 @@ void UISystem::MoveFocus(Vec2 direction) {
   Selectable* best = nullptr;
   float bestScore = 0.0f;
   bool bestStarts = false;
-  for (Selectable* candidate : engine_.FindObjectsOfType<Selectable>()) {
+  engine_.FindObjectsOfType(focusCandidates_);
+  for (Selectable* candidate : focusCandidates_) {
     if (candidate == current || !CanPress(*candidate)) continue;
     const Vec2 offset = candidate->GetComponent<RectTransform>()->screenCenter() - from;
     float score = glm::length(offset);

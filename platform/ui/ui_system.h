@@ -97,6 +97,7 @@ class UISystem final : public EngineSystem {
   void BeforeSceneUnload() override;
 
  private:
+  std::vector<Selectable*> focusCandidates_;  // kept between moves of the focus
   // Whether a pointer holds `control` down: pressed on it and not yet released or dragged away.
   bool Held(const GameObject& control) const;
   struct Pointer {

@@ -1,6 +1,7 @@
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/movers.h"
+#include "game/world/spawn.h"
 #include "game/world/weapons.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
@@ -398,6 +399,95 @@ TEST(FlashLight, ItsLightFadesByItsRate) {
   flash->AddComponent<FlashLight>()->LightMult = 2.0f;
   world.Seconds(1.0);
   EXPECT_NEAR(light->intensity, 1.0f, 0.05f);
+}
+
+// Shots and their sparks come from pools: the second shot is the first one's object again, and
+// it must fly, strike, hurt and leave its spark exactly as the first did.
+TEST(Weapons, AReusedBulletStrikesDamagesAndGoesAsANewOne) {
+  Armoury world;
+  WeaponController* gun = world.Turret(1);
+  GameObject* target = world.Target("Enemy", {0.0f, 1.0f, 12.0f});
+  auto* spark = world.effect->AddComponent<ParticleSystem>();
+  spark->looping = false;
+  spark->rateOverTime = 0.0f;
+  spark->bursts = {{0.0f, 5}};
+  world.damage->Effect = world.effect;
+  world.Seconds(0.2);
+  world.damage->DamageBase::Damage = 4;  // after the launcher's start, which sets it too
+  WeaponLauncher* launcher = gun->WeaponLists[0].Get();
+  launcher->Ammo = 1000;
+  launcher->Spread = 0.0f;  // so that both shots take one path
+  struct Shot {
+    const GameObject* object = nullptr;
+    std::vector<Vec3> path;  // from the muzzle, frame by frame until it goes
+    int damage = 0;
+    int sparks = 0;
+    float sparkAge = -1.0f;
+  };
+  auto fire = [&] {
+    Shot shot;
+    const int before = target->GetComponent<Hurt>()->got;
+    gun->LaunchWeapon();
+    world.engine().ForEachObject([&](GameObject& o) {
+      if (o.name() == "Bullet" && o.activeSelf()) shot.object = &o;
+    });
+    const Ref<GameObject> flying = const_cast<GameObject*>(shot.object);
+    const Vec3 from = shot.object->transform().position();
+    for (int frame = 0; frame < 60 && flying; ++frame) {
+      shot.path.push_back(flying->transform().position() - from);
+      world.Frame();
+    }
+    shot.damage = target->GetComponent<Hurt>()->got - before;
+    world.engine().ForEachObject([&](GameObject& o) {
+      if (o.name() != "Spark" || !o.activeSelf()) return;
+      ++shot.sparks;
+      if (const ParticleSystem* p = o.GetComponent<ParticleSystem>()) shot.sparkAge = p->time();
+    });
+    world.Seconds(3.5);  // the spark's life ends
+    return shot;
+  };
+  const Shot first = fire();
+  ASSERT_NE(first.object, nullptr);
+  EXPECT_GE(world.engine().PooledCount(), 2u) << "the bullet and its spark";
+  const Shot second = fire();
+  EXPECT_EQ(second.object, first.object) << "the same object, taken again";
+  EXPECT_EQ(first.damage, 4);
+  EXPECT_EQ(second.damage, first.damage);
+  EXPECT_EQ(second.sparks, 1);
+  EXPECT_EQ(second.sparks, first.sparks);
+  EXPECT_EQ(second.sparkAge, first.sparkAge) << "the spark plays from its start";
+  ASSERT_EQ(second.path.size(), first.path.size());
+  for (size_t i = 0; i < first.path.size(); ++i) EXPECT_LT(glm::distance(second.path[i], first.path[i]), 1e-4f) << i;
+}
+
+TEST(Spawn, AReusedEffectPlaysFromItsStartAsAFreshOneBesideIt) {
+  TestWorld world;
+  GameObject* effect = world.engine().CreateObject("Burst");
+  effect->SetActive(false);
+  auto* system = effect->AddComponent<ParticleSystem>();
+  system->looping = false;
+  system->duration = 0.5f;
+  system->rateOverTime = 40.0f;
+  system->bursts = {{0.0f, 10}};
+  system->useAutoRandomSeed = false;
+  GameObject* used = world::Spawn(*effect, Vec3(0.0f), QuatIdentity());
+  world.Frames(20);
+  ASSERT_GT(used->GetComponent<ParticleSystem>()->particleCount(), 0);
+  world.engine().Destroy(used);
+  world.Frame();
+  GameObject* reused = world::Spawn(*effect, {1.0f, 0.0f, 0.0f}, QuatIdentity());
+  GameObject* fresh = world::Spawn(*effect, {1.0f, 0.0f, 0.0f}, QuatIdentity());
+  EXPECT_EQ(reused, used);
+  const ParticleSystem* a = reused->GetComponent<ParticleSystem>();
+  const ParticleSystem* b = fresh->GetComponent<ParticleSystem>();
+  for (int frame = 0; frame < 40; ++frame) {
+    ASSERT_EQ(a->particleCount(), b->particleCount()) << frame;
+    EXPECT_EQ(a->time(), b->time()) << frame;
+    EXPECT_EQ(a->isPlaying(), b->isPlaying()) << frame;
+    for (size_t i = 0; i < a->particles().size(); ++i)
+      EXPECT_EQ(a->particles()[i].position, b->particles()[i].position) << frame << " " << i;
+    world.Frame();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+// Copies made by Engine::Spawn go back to a pool when destroyed and come back as fresh copies.
+#include "platform/core/engine.h"
+#include "tests/platform/core/recorder.h"
+#include "tests/support/test_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace rg;
+using testing_support::Recorder;
+using testing_support::TestWorld;
+
+// Runtime state a copy changes while it lives, next to a setting it was copied with.
+class PoolCounter : public Component {
+  RG_COMPONENT(PoolCounter, Component)
+ public:
+  int setting = 3;
+  int ticks = 0;
+  std::vector<int> seen;
+  Ref<GameObject> other;
+
+ protected:
+  void Update() override {
+    ++ticks;
+    seen.push_back(ticks);
+  }
+};
+RG_REGISTER(PoolCounter)
+
+namespace {
+
+// The journal outlives the world, whose end the recorders still write down.
+struct Journal {
+  std::vector<std::string> journal;
+};
+
+struct Pooled : Journal, TestWorld {
+  Pooled() {
+    original = engine().CreateObject("Shot");
+    original->SetActive(false);
+    original->SetTag("Shot");
+    original->AddComponent<Recorder>(&journal, "root");
+    counter = original->AddComponent<PoolCounter>();
+    GameObject* child = engine().CreateObject("Glow", &original->transform());
+    child->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    child->AddComponent<Recorder>(&journal, "child");
+  }
+  GameObject* Spawn(Vec3 at = Vec3(0.0f)) { return engine().Spawn(*original, at, QuatIdentity()); }
+
+  GameObject* original;
+  PoolCounter* counter;
+};
+
+TEST(Pool, ADestroyedCopyComesBackAsAFreshOneWithNewIds) {
+  Pooled world;
+  GameObject* first = world.Spawn({1.0f, 0.0f, 0.0f});
+  world.Frames(3);
+  PoolCounter* used = first->GetComponent<PoolCounter>();
+  ASSERT_EQ(used->ticks, 3);
+  used->setting = 99;
+  used->other = first;
+  Transform* glow = first->transform().children()[0];
+  glow->SetLocalPosition({5.0f, 5.0f, 5.0f});
+  const Ref<GameObject> oldObject = first;
+  const Ref<PoolCounter> oldCounter = used;
+  const Ref<Transform> oldGlow = glow;
+  const size_t objects = world.engine().ObjectCount();
+  world.engine().Destroy(first);
+  world.Frame();
+  EXPECT_EQ(world.engine().PooledCount(), 1u);
+  EXPECT_EQ(world.engine().ObjectCount(), objects - 2) << "a pooled copy is no object of the scene";
+  EXPECT_EQ(world.engine().FindWithTag("Shot"), nullptr);
+  EXPECT_FALSE(oldObject) << "handles to a pooled copy read as empty";
+
+  world.journal.clear();
+  GameObject* again = world.Spawn({2.0f, 0.0f, 0.0f});
+  EXPECT_EQ(again, first) << "the pooled copy is taken again";
+  EXPECT_EQ(world.engine().PooledCount(), 0u);
+  EXPECT_EQ(world.engine().ObjectCount(), objects);
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldCounter);
+  EXPECT_FALSE(oldGlow) << "nor to its parts";
+  EXPECT_TRUE(again->activeInHierarchy());
+  EXPECT_EQ(again->name(), "Shot");
+  EXPECT_EQ(world.engine().FindWithTag("Shot"), again);
+  EXPECT_EQ(again->transform().position(), Vec3(2.0f, 0.0f, 0.0f));
+  ASSERT_EQ(again->transform().childCount(), 1);
+  EXPECT_EQ(again->transform().children()[0]->localPosition(), Vec3(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(again->transform().children()[0]->position(), Vec3(2.0f, 1.0f, 0.0f));
+  PoolCounter* fresh = again->GetComponent<PoolCounter>();
+  EXPECT_EQ(fresh->setting, 3);
+  EXPECT_EQ(fresh->ticks, 0);
+  EXPECT_TRUE(fresh->seen.empty());
+  EXPECT_FALSE(fresh->other);
+  // The whole lifecycle again, in a new copy's order.
+  world.Frame();
+  const std::vector<std::string> expected{"root:Awake", "root:OnEnable", "child:Awake", "child:OnEnable",
+                                          "root:Start", "child:Start"};
+  ASSERT_GE(world.journal.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(world.journal.begin(), world.journal.begin() + 6), expected);
+  EXPECT_EQ(fresh->ticks, 1);
+}
+
+// A pooled copy and a new one side by side live the same lives.
+TEST(Pool, AReusedCopyRunsAsANewCopyMadeBesideIt) {
+  Pooled world;
+  world.engine().Destroy(world.Spawn());
+  world.Frame();
+  ASSERT_EQ(world.engine().PooledCount(), 1u);
+  GameObject* reused = world.Spawn();
+  GameObject* fresh = world.Spawn();
+  EXPECT_EQ(world.engine().PooledCount(), 0u);
+  world.journal.clear();
+  world.Frames(4);
+  EXPECT_EQ(reused->GetComponent<PoolCounter>()->seen, fresh->GetComponent<PoolCounter>()->seen);
+  // Each callback comes to the reused copy's root and child, then to the fresh one's (their
+  // creation order), the same two.
+  ASSERT_FALSE(world.journal.empty());
+  ASSERT_EQ(world.journal.size() % 4, 0u);
+  for (size_t i = 0; i < world.journal.size(); i += 4) {
+    EXPECT_EQ(world.journal[i], world.journal[i + 2]) << i;
+    EXPECT_EQ(world.journal[i + 1], world.journal[i + 3]) << i;
+  }
+}
+
+TEST(Pool, ACopyWhoseMakeUpChangedIsFreedAndALaterDelayedDestroyMissesTheNext) {
+  Pooled world;
+  GameObject* changed = world.Spawn();
+  changed->AddComponent<PoolCounter>();
+  world.engine().Destroy(changed);
+  world.Frame();
+  EXPECT_EQ(world.engine().PooledCount(), 0u) << "an extra component";
+  GameObject* lost = world.Spawn();
+  world.engine().Destroy(&lost->transform().children()[0]->gameObject());
+  world.Frame();
+  world.engine().Destroy(lost);
+  world.Frame();
+  EXPECT_EQ(world.engine().PooledCount(), 0u) << "a child gone";
+
+  // A copy destroyed early with a delayed destruction still due: the next copy outlives it.
+  GameObject* early = world.Spawn();
+  world.engine().Destroy(early, 0.5f);
+  world.engine().Destroy(early);
+  world.Frame();
+  ASSERT_EQ(world.engine().PooledCount(), 1u);
+  GameObject* next = world.Spawn();
+  const Ref<GameObject> alive = next;
+  world.Seconds(1.0);
+  EXPECT_TRUE(alive) << "the old delayed destruction was for the copy that went";
+}
+
+TEST(Pool, PoolsGoWithTheSceneAndWithTheEngine) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  engine.scenes().Register("A", [](Engine& e) {
+    GameObject* original = e.CreateObject("Original");
+    original->SetActive(false);
+    e.CreateObject("Child", &original->transform());
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 3; ++i) copies.push_back(e.Spawn(*original, Vec3(0.0f), QuatIdentity()));
+    for (GameObject* copy : copies) e.Destroy(copy);
+  });
+  engine.scenes().LoadScene("A");
+  world.Frame();
+  EXPECT_EQ(engine.PooledCount(), 3u);
+  engine.scenes().LoadScene("A");
+  world.Frame();
+  EXPECT_EQ(engine.PooledCount(), 3u) << "the new scene's own, the old ones freed";
+  // The engine goes with copies in its pools, one bound for a pool and one alive: the sanitizer
+  // build sees that each is freed once.
+  GameObject* original = engine.FindByPath("/Original");
+  ASSERT_NE(original, nullptr);
+  engine.Spawn(*original, Vec3(0.0f), QuatIdentity());
+}
+
+}  // namespace
