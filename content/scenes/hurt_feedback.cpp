@@ -28,6 +28,7 @@ void HurtFeedback::LateUpdate() {
   if (player != watched_) {
     watched_ = player;
     seenHits_ = sense ? sense->hits : 0;
+    health_ = player ? player->GetComponentInChildren<PlayerHealth>(true) : nullptr;
   }
   const float step = rg::Time::deltaTime() / std::max(FadeTime, 0.01f);
   for (float& g : glow_) g = std::max(0.0f, g - step);
@@ -53,7 +54,7 @@ void HurtFeedback::LateUpdate() {
       image->SetColor(colour);
     }
 
-  const PlayerHealth* health = player ? player->GetComponentInChildren<PlayerHealth>(true) : nullptr;
+  const PlayerHealth* health = health_.Get();
   const bool low = health && !health->isDead && health->currentHealth() > 0.0f &&
                    health->currentHealth() < LowShare * health->maxHealth;
   if (low && !low_)

@@ -13,6 +13,8 @@ class Transform;
 class Engine;
 }  // namespace rg
 
+class PlayerHealth;
+
 class HurtFeedback : public rg::Component {
   RG_COMPONENT(HurtFeedback, rg::Component)
 
@@ -29,6 +31,7 @@ class HurtFeedback : public rg::Component {
 
  private:
   const rg::GameObject* watched_ = nullptr;  // the machine whose hits were last counted
+  rg::Ref<PlayerHealth> health_;             // its health, found once per machine
   int seenHits_ = 0;
   std::array<float, 4> glow_{};
   bool low_ = false;
