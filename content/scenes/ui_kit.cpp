@@ -71,7 +71,7 @@ rg::Toggle* MakeToggle(rg::Engine& engine, const std::string& name, rg::Transfor
   object->AddComponent<rg::Image>()->SetColor(kPanel);
   rg::Toggle* toggle = object->AddComponent<rg::Toggle>();
   // The box the mark sits in, so that a toggle that is off still shows where it would be.
-  rg::GameObject* box = Box(engine, "Box", object->transform(), {0.0f, 0.5f}, {26.0f, 0.0f}, {44.0f, 44.0f});
+  rg::GameObject* box = Box(engine, "Box", object->transform(), {0.0f, 0.5f}, {27.0f, 0.0f}, {42.0f, 42.0f});
   auto* frame = box->AddComponent<rg::Image>();
   frame->SetColor({0.78f, 0.8f, 0.84f, 1.0f});
   frame->raycastTarget = false;
