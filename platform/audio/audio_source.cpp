@@ -54,17 +54,7 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume,
                                   int priority) {
-  if (!sound) return;
-  Engine& engine = Engine::Current();
-  GameObject* holder = engine.CreateObject("One shot audio");
-  holder->transform().SetPosition(position);
-  auto* source = holder->AddComponent<AudioSource>();
-  source->playOnAwake = false;
-  source->volume = volume;
-  source->priority = priority;
-  source->spatialBlend = 1.0f;
-  source->PlayOneShot(sound);
-  engine.Destroy(holder, sound->length());
+  if (sound) Engine::Current().System<AudioSystem>().PlayAt(sound, position, volume, priority);
 }
 
 void AudioSource::OnEnable() {

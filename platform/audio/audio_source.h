@@ -34,8 +34,11 @@ class AudioSource final : public Component {
   bool playOnAwake = true;
   AudioChannel channel = AudioChannel::Effects;
   float spatialBlend = 0.0f;  // 0: everywhere alike; 1: from its place in the world
-  float minDistance = 2.0f;
-  float maxDistance = 120.0f;
+  // The distances of a new source, and of every sound at a point (PlayClipAtPoint).
+  static constexpr float kDefaultMinDistance = 2.0f;
+  static constexpr float kDefaultMaxDistance = 120.0f;
+  float minDistance = kDefaultMinDistance;
+  float maxDistance = kDefaultMaxDistance;
 
   // Starts `clip` from its beginning, replacing the source's own sound (not its one-shots).
   void Play();
@@ -45,9 +48,9 @@ class AudioSource final : public Component {
   void PlayOneShot(const std::shared_ptr<AudioClip>& sound, float volumeScale = 1.0f);
   bool isPlaying() const;
 
-  // A sound that belongs to no object: played once at `position` by an object of its own,
-  // "One shot audio", which goes when the sound has played out.
-  // It is heard from that place.
+  // A sound that belongs to no object: played once from `position`, as a source in the world
+  // standing there would play it, until it has played out (or its scene is unloaded). It
+  // needs no object, so that the impacts and blasts of a fight make none.
   static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& sound, const Vec3& position, float volume = 1.0f,
                               int priority = 128);
 

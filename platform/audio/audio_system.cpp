@@ -11,10 +11,23 @@ namespace rg {
 
 // ---------------------------------------------------------------- silent back end
 
+std::string_view SilentAudioBackend::Keep(std::string_view text) {
+  auto it = texts_.find(text);
+  if (it == texts_.end()) it = texts_.emplace(text).first;
+  return *it;
+}
+
 void SilentAudioBackend::Start(const VoiceStart& voice) {
+  // All the room at once, so that the record does not grow by steps in the middle of a game.
+  if (played_.capacity() < kMaxRecords) played_.reserve(kMaxRecords);
   if (played_.size() >= kMaxRecords) played_.erase(played_.begin(), played_.begin() + kMaxRecords / 2);
-  played_.push_back({voice.clip ? voice.clip->name() : std::string(), std::string(voice.source), voice.volume,
-                     voice.pan, voice.loop, voice.oneShot, voice.priority, paused_, engine_.time().frameCount});
+  std::string_view source;
+  if (voice.object) {
+    voice.object->PathInto(pathScratch_);
+    source = Keep(pathScratch_);
+  }
+  played_.push_back({voice.clip ? Keep(voice.clip->name()) : std::string_view(), source, voice.volume, voice.pan,
+                     voice.loop, voice.oneShot, voice.priority, paused_, engine_.time().frameCount});
   live_.push_back(voice.id);
 }
 
@@ -41,9 +54,25 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->SetPaused(paused_);
 }
 
-float AudioSystem::VoiceVolume(const AudioSource& source, float scale, float gain) const {
-  const float channel = source.channel == AudioChannel::Music ? musicVolume : effectsVolume;
-  return Clamp01(source.volume * scale) * gain * Clamp01(channel) * Clamp01(masterVolume);
+AudioSystem::Placement AudioSystem::PlacementOf(const AudioSource& source) {
+  Placement placement;
+  placement.spatialBlend = source.spatialBlend;
+  if (placement.spatialBlend > 0.0f) placement.position = source.transform().position();
+  placement.minDistance = source.minDistance;
+  placement.maxDistance = source.maxDistance;
+  placement.volume = source.volume;
+  placement.channel = source.channel;
+  return placement;
+}
+
+AudioSystem::Placement AudioSystem::PlacementOf(const Voice& pointVoice) {
+  return {pointVoice.point, 1.0f, AudioSource::kDefaultMinDistance, AudioSource::kDefaultMaxDistance, 1.0f,
+          AudioChannel::Effects};
+}
+
+float AudioSystem::VoiceVolume(const Placement& placement, float scale, float gain) const {
+  const float channel = placement.channel == AudioChannel::Music ? musicVolume : effectsVolume;
+  return Clamp01(placement.volume * scale) * gain * Clamp01(channel) * Clamp01(masterVolume);
 }
 
 namespace {
@@ -63,13 +92,15 @@ void AudioSystem::FollowCamera() {
     SetListener(camera->transform().position(), camera->transform().rotation());
 }
 
-AudioSystem::Heard AudioSystem::HeardFrom(const AudioSource& source) const {
-  const float blend = Clamp01(source.spatialBlend);
+AudioSystem::Heard AudioSystem::HeardFrom(const AudioSource& source) const { return HeardFrom(PlacementOf(source)); }
+
+AudioSystem::Heard AudioSystem::HeardFrom(const Placement& placement) const {
+  const float blend = Clamp01(placement.spatialBlend);
   if (blend <= 0.0f) return {};
-  const Vec3 to = source.transform().position() - listenerPosition_;
+  const Vec3 to = placement.position - listenerPosition_;
   const float distance = glm::length(to);
-  const float nearest = std::max(source.minDistance, 0.01f);
-  const float farthest = std::max(source.maxDistance, nearest);
+  const float nearest = std::max(placement.minDistance, 0.01f);
+  const float farthest = std::max(placement.maxDistance, nearest);
   float gain = distance <= nearest ? 1.0f : nearest / distance;
   const float fadeFrom = farthest * (1.0f - kFadeShare);
   if (distance >= farthest)
@@ -101,25 +132,40 @@ bool AudioSystem::MakeRoom(int priority) {
 VoiceId AudioSystem::Play(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool loop,
                           bool oneShot) {
   if (!clip) return 0;
-  SyncPause();  // a sound started under a paused listener starts paused
-  const int priority = Clamp(source.priority, 0, 256);
-  if (!MakeRoom(priority)) return 0;
   Voice voice;
-  voice.id = nextId_++;
   voice.source = &source;
   voice.clip = std::move(clip);
   voice.volumeScale = volumeScale;
-  if (source.spatialBlend > 0.0f) FollowCamera();
-  const Heard heard = HeardFrom(source);
-  voice.volume = VoiceVolume(source, volumeScale, heard.gain);
-  voice.pan = heard.pan;
   voice.loop = loop;
   voice.oneShot = oneShot;
-  voice.priority = priority;
+  voice.priority = Clamp(source.priority, 0, 256);
+  return Begin(std::move(voice), PlacementOf(source), &source.gameObject());
+}
+
+VoiceId AudioSystem::PlayAt(std::shared_ptr<AudioClip> clip, const Vec3& position, float volume, int priority) {
+  if (!clip) return 0;
+  Voice voice;
+  voice.atPoint = true;
+  voice.point = position;
+  voice.clip = std::move(clip);
+  voice.volumeScale = volume;
+  voice.oneShot = true;
+  voice.priority = Clamp(priority, 0, 256);
+  const Placement placement = PlacementOf(voice);
+  return Begin(std::move(voice), placement, nullptr);
+}
+
+VoiceId AudioSystem::Begin(Voice voice, const Placement& placement, const GameObject* object) {
+  SyncPause();  // a sound started under a paused listener starts paused
+  if (!MakeRoom(voice.priority)) return 0;
+  voice.id = nextId_++;
+  if (placement.spatialBlend > 0.0f) FollowCamera();
+  const Heard heard = HeardFrom(placement);
+  voice.volume = VoiceVolume(placement, voice.volumeScale, heard.gain);
+  voice.pan = heard.pan;
   voice.remaining = voice.clip->length();
   voice.startFrame = engine_.time().frameCount;
-  const std::string path = source.gameObject().Path();
-  backend_->Start({voice.id, voice.clip, voice.volume, voice.pan, loop, oneShot, priority, path});
+  backend_->Start({voice.id, voice.clip, voice.volume, voice.pan, voice.loop, voice.oneShot, voice.priority, object});
   voices_.push_back(std::move(voice));
   return voices_.back().id;
 }
@@ -161,10 +207,11 @@ void AudioSystem::EndFrame() {
   const TimeState& time = engine_.time();
   std::erase_if(voices_, [&](Voice& voice) {
     const AudioSource* source = voice.source.Get();
-    bool ended = !source;
-    if (source) {
-      const Heard heard = HeardFrom(*source);
-      const float volume = VoiceVolume(*source, voice.volumeScale, heard.gain);
+    bool ended = !source && !voice.atPoint;
+    if (!ended) {
+      const Placement placement = source ? PlacementOf(*source) : PlacementOf(voice);
+      const Heard heard = HeardFrom(placement);
+      const float volume = VoiceVolume(placement, voice.volumeScale, heard.gain);
       if (volume != voice.volume || heard.pan != voice.pan)
         backend_->SetVolume(voice.id, voice.volume = volume, voice.pan = heard.pan);
     }
@@ -175,6 +222,15 @@ void AudioSystem::EndFrame() {
     }
     if (ended) backend_->Stop(voice.id);
     return ended;
+  });
+}
+
+// A sound at a point was the scene's, as the blast or impact it was heard from.
+void AudioSystem::BeforeSceneUnload() {
+  std::erase_if(voices_, [&](const Voice& voice) {
+    if (!voice.atPoint) return false;
+    backend_->Stop(voice.id);
+    return true;
   });
 }
 

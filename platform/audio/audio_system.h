@@ -10,9 +10,14 @@
 // The listener stands where the main camera does (or where SetListener put it, when there is
 // no camera): every frame each voice of a source in the world gets its volume and its pan
 // (-1 left, 0 centre, 1 right) from where its source stands.
+//
+// A sound at a point (PlayAt) is a voice of no source: heard from a place in the world as a
+// source there with the default distances would be, on the effects channel, until it has played
+// out or the scene it was played in is unloaded.
 #pragma once
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 
@@ -20,11 +25,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace rg {
 
-class AudioSource;
+class GameObject;
 using VoiceId = uint32_t;
 
 class AudioBackend {
@@ -37,7 +43,9 @@ class AudioBackend {
     bool loop = false;
     bool oneShot = false;
     int priority = 128;
-    std::string_view source;  // the path of the source's object, for the record
+    // The object of the source that plays it, nullptr for a sound at a point; it is there
+    // for this call only (its path is built by a back end that records it, and by no other).
+    const GameObject* object = nullptr;
   };
   virtual ~AudioBackend() = default;
   virtual void Start(const VoiceStart& voice) = 0;
@@ -46,9 +54,10 @@ class AudioBackend {
   virtual void SetPaused(bool paused) = 0;
 };
 
+// The texts are kept by the back end that recorded them and live as long as it does.
 struct PlayedSound {
-  std::string clip;
-  std::string source;
+  std::string_view clip;
+  std::string_view source;  // the path of the source's object; empty for a sound at a point
   float volume = 1.0f;  // as heard from the listener's place
   float pan = 0.0f;
   bool loop = false;
@@ -75,7 +84,17 @@ class SilentAudioBackend final : public AudioBackend {
   static constexpr size_t kMaxRecords = 4096;
 
  private:
+  // The one kept copy of a clip's name or an object's path, so that recording a sound that
+  // played before allocates nothing; a game has a bounded set of both.
+  std::string_view Keep(std::string_view text);
+
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   Engine& engine_;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;
+  std::string pathScratch_;
   std::vector<PlayedSound> played_;
   std::vector<VoiceId> live_;
   bool paused_ = false;
@@ -108,6 +127,10 @@ class AudioSystem final : public EngineSystem {
   };
   Heard HeardFrom(const AudioSource& source) const;
 
+  // Plays `clip` once from `position`, at `volume` (0 to 1) and `priority`, with no object to
+  // carry it; 0 when it was dropped for more important sounds.
+  VoiceId PlayAt(std::shared_ptr<AudioClip> clip, const Vec3& position, float volume, int priority);
+
   // ---- used by AudioSource
   // 0 when the sound was dropped for more important ones.
   VoiceId Play(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool loop, bool oneShot);
@@ -117,11 +140,14 @@ class AudioSystem final : public EngineSystem {
   bool IsPlaying(const AudioSource& source) const;
 
   void EndFrame() override;
+  void BeforeSceneUnload() override;
 
  private:
   struct Voice {
     VoiceId id = 0;
-    Ref<AudioSource> source;
+    Ref<AudioSource> source;  // empty for a sound at a point
+    bool atPoint = false;
+    Vec3 point{0.0f};
     std::shared_ptr<AudioClip> clip;
     float volumeScale = 1.0f;
     float volume = 1.0f;  // as last told to the back end
@@ -132,8 +158,22 @@ class AudioSystem final : public EngineSystem {
     double remaining = 0.0;  // seconds left of a voice that does not loop
     int startFrame = 0;
   };
+  // Where and how a voice is placed in the world: its source's settings, or a point's.
+  struct Placement {
+    Vec3 position{0.0f};
+    float spatialBlend = 0.0f;
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+    float volume = 1.0f;
+    AudioChannel channel = AudioChannel::Effects;
+  };
+  static Placement PlacementOf(const AudioSource& source);
+  static Placement PlacementOf(const Voice& pointVoice);
+  Heard HeardFrom(const Placement& placement) const;
+  float VoiceVolume(const Placement& placement, float scale, float gain) const;
   bool MakeRoom(int priority);
-  float VoiceVolume(const AudioSource& source, float scale, float gain) const;
+  // Starts `voice` (its id, clip, scale, loop, one-shot and priority set) as placed there.
+  VoiceId Begin(Voice voice, const Placement& placement, const GameObject* object);
   void SyncPause();
   void FollowCamera();
 

@@ -2,6 +2,9 @@
 
 #include "platform/core/engine.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace rg {
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
@@ -38,8 +41,8 @@ void GameObject::SetActive(bool active) {
   engine_->ActiveChanged(*this);
 }
 
-// One step of a path: the name, with "[k]" when k earlier siblings carry the same name.
-static std::string PathStep(const GameObject& object) {
+// One step of a path, "/name", with "[k]" when k earlier siblings carry the same name.
+static void AppendPathStep(const GameObject& object, std::string& out) {
   const Transform* parent = object.transform().parent();
   int earlier = 0;
   auto count = [&](const GameObject& sibling) {
@@ -54,13 +57,30 @@ static std::string PathStep(const GameObject& object) {
     for (const GameObject* root : object.engine().RootObjects())
       if (!count(*root)) break;
   }
-  return earlier == 0 ? object.name() : object.name() + "[" + std::to_string(earlier) + "]";
+  out += '/';
+  out += object.name();
+  if (earlier == 0) return;
+  char digits[16];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), earlier);
+  out += '[';
+  out.append(digits, written.ptr);
+  out += ']';
+}
+
+static void AppendPath(const GameObject& object, std::string& out) {
+  if (const Transform* parent = object.transform().parent()) AppendPath(parent->gameObject(), out);
+  AppendPathStep(object, out);
 }
 
 std::string GameObject::Path() const {
-  std::string path = "/" + PathStep(*this);
-  for (const Transform* t = transform_->parent(); t; t = t->parent()) path = "/" + PathStep(t->gameObject()) + path;
+  std::string path;
+  PathInto(path);
   return path;
+}
+
+void GameObject::PathInto(std::string& out) const {
+  out.clear();
+  AppendPath(*this, out);
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {

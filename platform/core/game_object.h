@@ -35,6 +35,8 @@ class GameObject final : public Object {
   Engine& engine() const { return *engine_; }
   // The path of names from the root, "/Canvas/Timer/Timer_txt".
   std::string Path() const;
+  // The same path written over `out`: no allocation once `out` has held one as long.
+  void PathInto(std::string& out) const;
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {

@@ -314,6 +314,88 @@ TEST_F(AudioTest, ASourceBehindAndToTheLeftIsQuieterAndOnTheLeft) {
   EXPECT_LT(silent.played()[0].volume, 0.15f) << "and farther than before";
 }
 
+TEST_F(AudioTest, ASoundAtAPointIsHeardAsASourceThereWouldBeAndGoesWhenPlayedOutLeavingNoObject) {
+  audio.SetListener({0.0f, 0.0f, 0.0f}, QuatIdentity());
+  const auto blast = Clip("blast", 0.25f);
+  const struct {
+    const char* name;
+    Vec3 at;
+    float volume;
+    int priority;
+  } cases[] = {{"Near", {0.5f, 0.0f, 1.0f}, 1.0f, 128},
+               {"LeftBehind", {-9.0f, 0.0f, -4.0f}, 0.7f, 160},
+               {"RightAhead", {12.0f, 0.0f, 20.0f}, 0.4f, 20},
+               {"OutOfReach", {0.0f, 0.0f, 400.0f}, 1.0f, 128}};
+  for (const auto& c : cases) {
+    // The same sound from a source in the world standing there, as it would be heard.
+    AudioSource* there = Source(c.name);
+    there->spatialBlend = 1.0f;
+    there->volume = c.volume;
+    there->priority = c.priority;
+    there->transform().SetPosition(c.at);
+    there->PlayOneShot(blast);
+    const PlayedSound fromSource = silent.played().back();
+    const size_t objects = world.engine().ObjectCount();
+    AudioSource::PlayClipAtPoint(blast, c.at, c.volume, c.priority);
+    EXPECT_EQ(world.engine().ObjectCount(), objects) << c.name << ": no object carries it";
+    const PlayedSound atPoint = silent.played().back();
+    EXPECT_EQ(atPoint.clip, "blast");
+    EXPECT_EQ(atPoint.source, "") << c.name;
+    EXPECT_TRUE(atPoint.oneShot);
+    EXPECT_EQ(atPoint.priority, c.priority) << c.name;
+    EXPECT_FLOAT_EQ(atPoint.volume, fromSource.volume) << c.name;
+    EXPECT_FLOAT_EQ(atPoint.pan, fromSource.pan) << c.name;
+  }
+  EXPECT_EQ(audio.voiceCount(), 8);
+  // Played out in real time, as a source's sounds are, even with the game's time stopped.
+  Time::SetTimeScale(0.0f);
+  world.Frames(3);
+  EXPECT_EQ(audio.voiceCount(), 0);
+  EXPECT_EQ(silent.sounding(), 0);
+  EXPECT_EQ(world.engine().PooledCount(), 0u);
+  AudioSource::PlayClipAtPoint(nullptr, {0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(audio.voiceCount(), 0);
+}
+
+TEST_F(AudioTest, SoundsAtAPointTakeTurnsByPriorityAndGoWithTheirScene) {
+  audio.maxVoices = 2;
+  const auto blast = Clip("blast", 5.0f);
+  AudioSource* music = Source("Music");
+  music->priority = 0;
+  music->clip = Clip("music", 60.0f);
+  music->loop = true;
+  music->Play();
+  AudioSource::PlayClipAtPoint(blast, {1.0f, 0.0f, 0.0f}, 1.0f, 200);
+  AudioSource::PlayClipAtPoint(blast, {2.0f, 0.0f, 0.0f}, 1.0f, 250);  // less important: dropped
+  EXPECT_EQ(audio.voiceCount(), 2);
+  EXPECT_EQ(silent.Count("blast"), 1);
+  AudioSource::PlayClipAtPoint(blast, {3.0f, 0.0f, 0.0f}, 1.0f, 10);  // takes the first one's place
+  EXPECT_EQ(audio.voiceCount(), 2);
+  EXPECT_EQ(silent.Count("blast"), 2);
+  EXPECT_TRUE(music->isPlaying());
+
+  // A sound at a point was its scene's; a source that survives the load plays on.
+  world.engine().DontDestroyOnLoad(&music->gameObject());
+  world.engine().scenes().Register("Next", [](Engine&) {});
+  world.engine().scenes().LoadScene("Next");
+  EXPECT_EQ(audio.voiceCount(), 1);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(silent.sounding(), 1);
+}
+
+TEST_F(AudioTest, TheRecordKeepsTheNamesOfSourcesThatAreGone) {
+  GameObject* robot = world.engine().CreateObject("Robot");
+  GameObject* gun = world.engine().CreateObject("Gun", &robot->transform());
+  GameObject* spare = world.engine().CreateObject("Gun", &robot->transform());
+  for (GameObject* go : {gun, spare}) go->AddComponent<AudioSource>()->PlayOneShot(Clip("shot", 0.1f));
+  world.engine().DestroyImmediate(robot);
+  world.Frames(3);
+  ASSERT_EQ(silent.played().size(), 2u);
+  EXPECT_EQ(silent.played()[0].source, "/Robot/Gun");
+  EXPECT_EQ(silent.played()[1].source, "/Robot/Gun[1]");
+  EXPECT_EQ(silent.played()[1].clip, "shot");
+}
+
 TEST_F(AudioTest, AMovingSourceChangesItsVolumeAndPanAsItGoesAndFlatOnesStayAlike) {
   audio.SetListener({0.0f, 0.0f, 0.0f}, QuatIdentity());
   AudioSource* car = Source("Car");
