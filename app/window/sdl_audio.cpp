@@ -59,11 +59,10 @@ void VoiceMixer::SetVolume(rg::VoiceId id, float volume, float pan) {
     }
 }
 
-std::vector<std::shared_ptr<const rg::AudioClip>> VoiceMixer::TakeRetired() {
-  std::vector<std::shared_ptr<const rg::AudioClip>> taken;
-  taken.swap(retired_);
-  retired_.reserve(kVoiceRoom);
-  return taken;
+void VoiceMixer::TakeRetired(std::vector<std::shared_ptr<const rg::AudioClip>>& into) {
+  into.clear();
+  into.swap(retired_);
+  if (retired_.capacity() < kVoiceRoom) retired_.reserve(kVoiceRoom);
 }
 
 void VoiceMixer::Mix(float* out, int frames) {
@@ -158,10 +157,12 @@ void SdlAudioBackend::Callback(void* self, Uint8* stream, int bytes) {
 }
 
 void SdlAudioBackend::ReleaseRetired() {
+  if (releasing_.capacity() < kVoiceRoom) releasing_.reserve(kVoiceRoom);
   SDL_LockAudioDevice(device_);
-  // Released after the lock, so that the audio thread never waits on a free.
-  std::vector<std::shared_ptr<const rg::AudioClip>> retired = mixer_->TakeRetired();
+  mixer_->TakeRetired(releasing_);
   SDL_UnlockAudioDevice(device_);
+  // Released after the lock, so that the audio thread never waits on a free.
+  releasing_.clear();
 }
 
 void SdlAudioBackend::Start(const VoiceStart& voice) {

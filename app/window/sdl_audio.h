@@ -36,8 +36,10 @@ class VoiceMixer {
   // Fills `frames` frames of interleaved samples, each within -1 to 1.
   void Mix(float* out, int frames);
   int voices() const { return static_cast<int>(voices_.size()); }
-  // The clips of voices that played out or faded away, to be released outside the lock.
-  std::vector<std::shared_ptr<const rg::AudioClip>> TakeRetired();
+  // The clips of voices that played out or faded away, to be released outside the lock: they
+  // change places with what `into` held (let go of by then), so that neither list gives up its
+  // room and starting a sound allocates nothing.
+  void TakeRetired(std::vector<std::shared_ptr<const rg::AudioClip>>& into);
 
   static constexpr float kReleaseSeconds = 0.008f;
 
@@ -81,6 +83,7 @@ class SdlAudioBackend final : public rg::AudioBackend {
   SDL_AudioDeviceID device_ = 0;
   int channels_ = 2;
   std::unique_ptr<VoiceMixer> mixer_;
+  std::vector<std::shared_ptr<const rg::AudioClip>> releasing_;  // see ReleaseRetired
 };
 
 }  // namespace app

@@ -29,7 +29,7 @@ rg::Routine AutoType::TypeText() {
   const std::string typed = message;
   for (size_t shown = 0; shown < typed.size();) {
     shown = NextLetterEnd(typed, shown);
-    if (rg::Text* text = T.Get()) text->SetText(typed.substr(0, shown));
+    if (rg::Text* text = T.Get()) text->SetText(std::string_view(typed).substr(0, shown));
     if (sound)
       if (rg::AudioSource* source = GetComponent<rg::AudioSource>()) source->PlayOneShot(sound);
     co_await rg::NextFrame();
@@ -53,7 +53,7 @@ void TypeWriterEffect::Start() {
 rg::Routine TypeWriterEffect::ShowText(rg::Text* text) {
   const rg::Ref<rg::Text> target = text;
   for (size_t shown = 0;; shown = NextLetterEnd(fullText, shown)) {
-    currentText = fullText.substr(0, shown);
+    currentText.assign(fullText, 0, shown);
     if (rg::Text* t = target.Get()) t->SetText(currentText);
     if (shown >= fullText.size()) break;
     co_await rg::WaitForSeconds(delay);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace rg {
 
@@ -49,7 +50,8 @@ class Text final : public Graphic {
   Text() { color_ = Vec4(0.196f, 0.196f, 0.196f, 1.0f); }
 
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  // Written over the text it had, so that a text changed every frame keeps its room.
+  void SetText(std::string_view text) { text_.assign(text); }
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
 

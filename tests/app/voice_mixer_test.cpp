@@ -99,7 +99,11 @@ TEST(VoiceMixer, AReleasedVoiceFadesOutInsteadOfClicking) {
   EXPECT_LT(LargestStep(out), 0.01f) << "from 0.8 to silence over some milliseconds";
   EXPECT_EQ(after.back(), 0.0f);
   EXPECT_EQ(mixer.voices(), 0) << "let go once faded";
-  EXPECT_EQ(mixer.TakeRetired().size(), 1u) << "its clip waits to be released outside the lock";
+  std::vector<std::shared_ptr<const rg::AudioClip>> retired;
+  mixer.TakeRetired(retired);
+  EXPECT_EQ(retired.size(), 1u) << "its clip waits to be released outside the lock";
+  mixer.TakeRetired(retired);
+  EXPECT_TRUE(retired.empty()) << "handed over once";
 }
 
 TEST(VoiceMixer, ManyLoudVoicesAreTurnedDownTogetherRatherThanClipped) {
