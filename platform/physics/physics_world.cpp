@@ -222,6 +222,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
   entry->collider = &collider;
   entry->transform = &collider.transform();
   entry->layer = collider.gameObject().layer();
+  entry->mayIgnore = ignoredPartners.contains(collider.Id());
   entry->index = colliders.size();
   collider.entry_ = entry.get();
   WatchOf(*entry->transform).members.push_back(entry.get());
@@ -815,7 +816,7 @@ bool PhysicsWorld::Impl::Ignored(const Collider& a, const Collider& b) const {
 
 bool PhysicsWorld::Impl::MembersMayTouch(const ColliderEntry& a, const ColliderEntry& b) const {
   if (!((layerCollides[static_cast<size_t>(a.layer)] >> b.layer) & 1u)) return false;
-  return !Ignored(*a.collider, *b.collider);
+  return !(a.mayIgnore && b.mayIgnore && Ignored(*a.collider, *b.collider));
 }
 
 bool PhysicsWorld::Impl::MayTouch(const BodyEntry& a, const BodyEntry& b) const {
@@ -1023,6 +1024,8 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
     impl.Ignore(key);
     impl.PartnersOf(ia).push_back(ib);
     impl.PartnersOf(ib).push_back(ia);
+    if (a.entry_) a.entry_->mayIgnore = true;
+    if (b.entry_) b.entry_->mayIgnore = true;
   } else {
     impl.Unignore(key);
     for (const auto& [self, other] : {std::pair{ia, ib}, std::pair{ib, ia}}) {
