@@ -7,7 +7,9 @@
 // Time per frame is measured once the fight has settled (bullets dying as fast as they are
 // fired), frame by frame at 60 frames a second; the counters give the live bullets and the heap
 // allocations per frame. Linear cost shows as time per frame per robot staying flat across N.
-// BM_Barrage is the thousand with every robot firing, for the most bullets at once.
+// BM_Barrage is the thousand with every robot firing at the game's rhythm; BM_Storm has every
+// robot firing four shots a second without a pause to reload, for more than five thousand bullets
+// in the air at once from a thousand robots.
 #include "content/models/model_library.h"
 #include "content/scenes/enemy_content.h"
 #include "game/world/movers.h"
