@@ -85,7 +85,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   // Fast bodies (every shot in flight) leave their place in the broadphase's tree each step; a
   // place stretched ahead of where a body heads keeps it there for a few steps, so that the
   // search for what it may meet runs once in those steps instead of every one.
-  broadphase.setVelocityPrediction(4.0f);
+  broadphase.setVelocityPrediction(3.0f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   layerCollides.fill(0xFFFFFFFFu);
   probe.setCollisionShape(&probeSphere);
