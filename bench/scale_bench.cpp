@@ -7,10 +7,13 @@
 // Time per frame is measured once the fight has settled (bullets dying as fast as they are
 // fired), frame by frame at 60 frames a second; the counters give the live bullets and the heap
 // allocations per frame. Linear cost shows as time per frame per robot staying flat across N.
-// BM_Barrage is the thousand with every robot firing, for the most bullets at once.
+// BM_Barrage is the thousand with every robot firing at the game's rhythm; BM_Storm has every
+// robot firing four shots a second without a pause to reload, for more than five thousand bullets
+// in the air at once from a thousand robots.
 #include "content/models/model_library.h"
 #include "content/scenes/enemy_content.h"
 #include "game/world/movers.h"
+#include "game/world/weapons.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -37,7 +40,10 @@ struct Fight {
 
 int LiveBullets(const Engine& engine) { return static_cast<int>(engine.FindObjectsOfType<MoverBullet>().size()); }
 
-std::unique_ptr<Fight> MakeFight(int robots, bool allFire) {
+enum class Fire { Half, All, Endless };
+
+std::unique_ptr<Fight> MakeFight(int robots, Fire fire) {
+  const bool allFire = fire != Fire::Half;
   auto fight = std::make_unique<Fight>();
   Engine& engine = *fight->engine;
   fight->side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(robots))));
@@ -83,13 +89,20 @@ std::unique_ptr<Fight> MakeFight(int robots, bool allFire) {
     designs.push_back(design);
   }
   content::BuildEnemies(engine, world->transform(), designs, kit);
+  // Guns that never stop to reload: a burst of five, then two seconds of quiet, is the game's
+  // rhythm; four shots a second without the pauses keep five thousand bullets from a thousand robots flying.
+  if (fire == Fire::Endless)
+    for (WeaponLauncher* launcher : engine.FindObjectsOfType<WeaponLauncher>()) {
+      launcher->InfinityAmmo = true;
+      launcher->FireRate = 0.25f;
+    }
   return fight;
 }
 
-void Play(benchmark::State& state, bool allFire) {
+void Play(benchmark::State& state, Fire fire) {
   Log::SetConsole(false);
   const int robots = static_cast<int>(state.range(0));
-  std::unique_ptr<Fight> fight = MakeFight(robots, allFire);
+  std::unique_ptr<Fight> fight = MakeFight(robots, fire);
   Engine& engine = *fight->engine;
   engine.RunSeconds(kSettle, kFrame);
   long long allocations = 0, bullets = 0, frames = 0;
@@ -109,11 +122,14 @@ void Play(benchmark::State& state, bool allFire) {
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["us/robot"] = benchmark::Counter(robots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-void BM_Fight(benchmark::State& state) { Play(state, false); }
+void BM_Fight(benchmark::State& state) { Play(state, Fire::Half); }
 // Every robot firing: the most bullets in the air this fight gives.
-void BM_Barrage(benchmark::State& state) { Play(state, true); }
+void BM_Barrage(benchmark::State& state) { Play(state, Fire::All); }
+// Every robot firing without a pause to reload: thousands of bullets more than the game's rhythm.
+void BM_Storm(benchmark::State& state) { Play(state, Fire::Endless); }
 BENCHMARK(BM_Fight)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Barrage)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Storm)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

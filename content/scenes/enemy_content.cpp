@@ -308,6 +308,7 @@ EnemyKit MakeEnemyKit(rg::Engine& engine) {
   kit.muzzle = engine.CreateObject("EnemyMuzzle", &templates->transform());
   art::MuzzleBurst(*kit.muzzle);
 
+  world::MakeProjectile(*kit.bullet);
   auto* damage = kit.bullet->AddComponent<Damage>();
   damage->TargetTag = {"Player"};
   damage->Effect = kit.impact;
@@ -356,6 +357,7 @@ EnemyKit MakeEnemyKit(rg::Engine& engine) {
   trail->transform().SetLocalPosition({0.0f, 0.0f, -0.4f});
   trail->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});  // the smoke streams out behind
   art::SmokeTrail(*trail);
+  world::MakeProjectile(*kit.missile);
   auto* warhead = kit.missile->AddComponent<Damage>();
   warhead->TargetTag = {"Player"};
   warhead->Effect = missileBlast;

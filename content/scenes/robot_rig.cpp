@@ -15,6 +15,7 @@
 #include "game/world/effects.h"
 #include "game/world/movers.h"
 #include "game/world/scene_props.h"
+#include "game/world/spawn.h"
 #include "game/world/weapons.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -220,6 +221,7 @@ rg::GameObject* PlayerMissile(rg::Engine& engine) {
   trail->transform().SetLocalPosition({0.0f, 0.0f, -0.4f});
   trail->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
   art::SmokeTrail(*trail);
+  world::MakeProjectile(*rocket);
   auto* warhead = rocket->AddComponent<Damage>();
   warhead->Explosive = true;
   warhead->ExplosionRadius = 4.0f;

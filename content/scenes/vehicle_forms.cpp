@@ -19,6 +19,7 @@
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/movers.h"
+#include "game/world/spawn.h"
 #include "game/world/weapons.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
@@ -233,6 +234,7 @@ class VehicleFormsBuilder {
     shell_->SetActive(false);
     shell_->AddComponent<rg::SphereCollider>()->SetRadius(0.15f);
     shell_->AddComponent<rg::Rigidbody>()->SetMass(1.0f);
+    world::MakeProjectile(*shell_);
     auto* damage = shell_->AddComponent<Damage>();
     damage->Explosive = true;
     damage->ExplosionRadius = 4.0f;

@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/physics/physics.h"
 
 #include <algorithm>
 
@@ -10,6 +11,11 @@ namespace world {
 
 rg::GameObject* Spawn(const rg::GameObject& original, const rg::Vec3& position, const rg::Quat& rotation) {
   return rg::Engine::Current().Spawn(original, position, rotation);
+}
+
+void MakeProjectile(rg::GameObject& original) {
+  original.SetLayer(kProjectileLayer);
+  original.engine().System<rg::PhysicsWorld>().IgnoreLayerCollision(kProjectileLayer, kProjectileLayer, true);
 }
 
 rg::Quat RandomRotation() {

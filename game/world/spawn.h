@@ -19,6 +19,12 @@ namespace world {
 // Through the engine's pools: a copy destroyed comes back as the next one, as a fresh copy.
 rg::GameObject* Spawn(const rg::GameObject& original, const rg::Vec3& position, const rg::Quat& rotation);
 
+// Shots fly through one another: a bullet never bends another, and a rocket never bursts on an
+// enemy's bullet on its way to the enemy. Every projectile template stands on this layer, which the
+// physics world keeps from meeting itself; aim rays that look for what to strike pass through it.
+inline constexpr int kProjectileLayer = 10;
+void MakeProjectile(rg::GameObject& original);
+
 // A random rotation, as for a spent shell or a flying piece.
 rg::Quat RandomRotation();
 

@@ -82,6 +82,10 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Static bodies move only when game code moves them; their bounds are updated then.
   world.setForceUpdateAllAabbs(false);
+  // Fast bodies (every shot in flight) leave their place in the broadphase's tree each step; a
+  // place stretched ahead of where a body heads keeps it there for a few steps, so that the
+  // search for what it may meet runs once in those steps instead of every one.
+  broadphase.setVelocityPrediction(3.0f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   layerCollides.fill(0xFFFFFFFFu);
   probe.setCollisionShape(&probeSphere);
@@ -218,6 +222,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
   entry->collider = &collider;
   entry->transform = &collider.transform();
   entry->layer = collider.gameObject().layer();
+  entry->mayIgnore = ignoredPartners.contains(collider.Id());
   entry->index = colliders.size();
   collider.entry_ = entry.get();
   WatchOf(*entry->transform).members.push_back(entry.get());
@@ -811,7 +816,7 @@ bool PhysicsWorld::Impl::Ignored(const Collider& a, const Collider& b) const {
 
 bool PhysicsWorld::Impl::MembersMayTouch(const ColliderEntry& a, const ColliderEntry& b) const {
   if (!((layerCollides[static_cast<size_t>(a.layer)] >> b.layer) & 1u)) return false;
-  return !Ignored(*a.collider, *b.collider);
+  return !(a.mayIgnore && b.mayIgnore && Ignored(*a.collider, *b.collider));
 }
 
 bool PhysicsWorld::Impl::MayTouch(const BodyEntry& a, const BodyEntry& b) const {
@@ -1019,6 +1024,8 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
     impl.Ignore(key);
     impl.PartnersOf(ia).push_back(ib);
     impl.PartnersOf(ib).push_back(ia);
+    if (a.entry_) a.entry_->mayIgnore = true;
+    if (b.entry_) b.entry_->mayIgnore = true;
   } else {
     impl.Unignore(key);
     for (const auto& [self, other] : {std::pair{ia, ib}, std::pair{ib, ia}}) {

@@ -58,6 +58,9 @@ struct ColliderEntry {
   size_t index = 0;  // in the world's list
   int layer = 0;
   uint32_t touching = 0;  // pairs in contact it is part of, as of the last step
+  // Whether a pair with it may have been set to be ignored: without it, the broadphase's every
+  // pair with this collider skips the look-up of ignored pairs. Only ever too true, never too false.
+  bool mayIgnore = false;
   bool pending = false;
   bool shapeDirty = true;
 };

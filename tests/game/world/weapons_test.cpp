@@ -176,6 +176,35 @@ TEST(Weapons, AnEnemysShotsAreStoppedByItsLevelsBuildings) {
   }
 }
 
+// A rocket fired through a shot that hangs in its way bursts on the target behind it once both are
+// projectiles; as plain bodies the rocket would burst on the shot, short of the target.
+TEST(Weapons, ProjectilesFlyThroughOneAnother) {
+  for (const bool projectiles : {true, false}) {
+    SCOPED_TRACE(projectiles);
+    Armoury world;
+    GameObject* rocket = world.engine().CreateObject("Rocket");
+    rocket->SetActive(false);
+    rocket->SetTag("Player");  // a shot of another side: one of its own side it would let be
+    rocket->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    rocket->AddComponent<Rigidbody>()->SetMass(1.0f);
+    auto* warhead = rocket->AddComponent<Damage>();
+    warhead->Explosive = true;
+    warhead->ExplosionRadius = 2.0f;
+    rocket->AddComponent<MoverBullet>()->Speed = 20.0f;
+    world.bullet->GetComponent<MoverBullet>()->Speed = 0.0f;  // hangs where it is placed
+    if (projectiles) {
+      world::MakeProjectile(*rocket);
+      world::MakeProjectile(*world.bullet);
+    }
+    GameObject* target = world.Target("Enemy", {0.0f, 1.0f, 20.0f});
+    world::Spawn(*world.bullet, {0.0f, 1.0f, 10.0f}, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    world::Spawn(*rocket, {0.0f, 1.0f, 0.0f}, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    world.Seconds(2.0);
+    EXPECT_EQ(target->GetComponent<Hurt>()->gotCount > 0, projectiles);
+    EXPECT_EQ(world.Flying(), projectiles ? 1 : 0) << "the hanging shot stays unless the rocket burst on it";
+  }
+}
+
 TEST(Weapons, AnExplosionHurtsItsOwnSideUnlessTheirTagIsIgnored) {
   for (const bool ignoreFriends : {false, true}) {
     SCOPED_TRACE(ignoreFriends);

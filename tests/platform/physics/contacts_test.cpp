@@ -146,6 +146,22 @@ TEST(Contacts, IgnoredPairsAndLayersPassThrough) {
   }
 }
 
+// A pair ignored while one side is out of the world (disabled, or not yet enabled, as a
+// projectile set up before its first step) stays ignored when it enters.
+TEST(Contacts, APairIgnoredWhileOneSideIsDisabledStaysIgnored) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  GameObject* ground = MakeGround(engine);
+  GameObject* ball = MakeSphere(engine, "Ball", {0.0f, 0.5f, 0.0f});
+  AddBody(*ball);
+  Collider* collider = ball->GetComponent<Collider>();
+  collider->SetEnabled(false);
+  Physics::IgnoreCollision(*collider, *ground->GetComponent<Collider>());
+  collider->SetEnabled(true);
+  world.Seconds(0.5);
+  EXPECT_LT(ball->transform().position().y, -0.5f);
+}
+
 TEST(Contacts, ProjectileIgnoringItsOwnerAmongTheOwnersParts) {
   TestWorld world;
   Engine& engine = world.engine();
