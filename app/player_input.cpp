@@ -1,6 +1,8 @@
 #include "app/player_input.h"
 
+#include "app/script.h"
 #include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui.h"
 
@@ -41,6 +43,31 @@ bool PressControl(rg::Engine& engine, const std::string& path, bool toggle, std:
   }
   engine.System<rg::InputSystem>().QueueClick(centre);
   return true;
+}
+
+Input GiveInput(rg::Engine& engine, const std::string& line, std::string& error) {
+  ScriptError parseError{};
+  const std::optional<ScriptCommand> command = ParseLine(line, 1, parseError);
+  if (!command) {
+    error = parseError.reason;
+    return Input::NotInput;
+  }
+  switch (command->kind) {
+    case CommandKind::Click:
+      return PressControl(engine, command->path, false, error) ? Input::Given : Input::Refused;
+    case CommandKind::Axis:
+      rg::VirtualInput::SetAxis(command->path, static_cast<float>(command->number));
+      return Input::Given;
+    case CommandKind::Press:
+      rg::VirtualInput::PressButton(command->path);
+      return Input::Given;
+    case CommandKind::Release:
+      rg::VirtualInput::ReleaseButton(command->path);
+      return Input::Given;
+    default:
+      error = "not a player's input";
+      return Input::NotInput;
+  }
 }
 
 }  // namespace app

@@ -16,4 +16,11 @@ namespace app {
 // press it.
 bool PressControl(rg::Engine& engine, const std::string& path, bool toggle, std::string& error);
 
+// Gives one line of a player's input, as the autoplay pilot writes them (`click PATH`, `axis NAME
+// VALUE`, `press NAME`, `release NAME`), the way the runner gives a script's. Refused, with the
+// reason, when a player could not give it (a covered control); NotInput when the line is not one
+// of those.
+enum class Input { Given, Refused, NotInput };
+Input GiveInput(rg::Engine& engine, const std::string& line, std::string& error);
+
 }  // namespace app

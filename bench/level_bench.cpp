@@ -12,12 +12,21 @@
 //                        folder's cache.
 //   BM_LevelFrame/N      one frame of play (CPU per frame; frames per second is its inverse)
 //                        and its heap allocations, after five seconds of play.
+//   BM_LevelPilot/N      level N played to its outcome by the autoplay pilot through the
+//                        player's controls: the game's frames (the pilot's own thinking, a
+//                        player's part, is left out) from five seconds into the fight until five
+//                        seconds before the outcome shows, so that neither the start nor the end
+//                        (the save written, the result panel built) is counted as a steady frame.
+#include "app/pilot.h"
+#include "app/player_input.h"
 #include "content/scenes/scenes.h"
 #include "game/gameplay/game_manager.h"
+#include "game/persistence/save_data.h"
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
 #include "platform/io/data_dir.h"
 #include "platform/io/files.h"
+#include "platform/io/settings.h"
 #include "platform/nav/navigation.h"
 #include "platform/ui/selectable.h"
 
@@ -26,6 +35,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +44,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace rg;
 
@@ -143,6 +155,66 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelFrame)->DenseRange(1, 20)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelPilot(benchmark::State& state) {
+  Log::SetConsole(false);
+  const int level = static_cast<int>(state.range(0));
+  DataFolder();
+  constexpr int kEdge = 300;               // frames left out at each end: five seconds
+  constexpr size_t kLongest = 60 * 900;    // a level without a countdown is bounded as the runner bounds it
+  struct Frame {
+    double seconds;
+    long long allocations;
+  };
+  std::vector<Frame> frames;
+  frames.reserve(kLongest);
+  double steadySeconds = 0.0, slowest = 0.0;
+  long long steadyAllocations = 0, steadyFrames = 0, allocatingFrames = 0;
+  bool won = false;
+  for (auto _ : state) {
+    // Each run from a fresh game: no progress, coins or settings of an earlier one.
+    GameManager& game = GameManager::Instance();
+    game.Restart();
+    game.CurrentLevel = level;
+    game.CurrentPlayer = 1;
+    SaveData::Instance.reset();
+    Settings::Reload();
+    Engine engine(EngineOptions{.headless = true, .seed = 1});
+    content::RegisterScenes(engine);
+    engine.scenes().LoadScene("GamePlay");
+    app::Pilot pilot(engine, 1);
+    frames.clear();
+    std::string error;
+    while (!pilot.Finished() && frames.size() < kLongest) {
+      for (const std::string& line : pilot.Decide())
+        if (app::GiveInput(engine, line, error) != app::Input::Given) pilot.Refused(line, error);
+      const long long before = bench::Allocations();
+      const auto start = std::chrono::steady_clock::now();
+      engine.Step(kFrame);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      frames.push_back({seconds, bench::Allocations() - before});
+    }
+    won = pilot.tally().won;
+    const double run = std::max(0.0, pilot.tally().playSeconds);
+    // The fight starts when the briefing closes: the frames before it are the briefing's.
+    const size_t fight = frames.size() - std::min(frames.size(), static_cast<size_t>(run * 60.0));
+    for (size_t i = fight + kEdge; i + kEdge < frames.size(); ++i) {
+      steadySeconds += frames[i].seconds;
+      steadyAllocations += frames[i].allocations;
+      allocatingFrames += frames[i].allocations > 0;
+      slowest = std::max(slowest, frames[i].seconds);
+      ++steadyFrames;
+    }
+    state.SetIterationTime(steadyFrames ? steadySeconds / static_cast<double>(steadyFrames) : 0.0);
+  }
+  const double count = static_cast<double>(std::max(1LL, steadyFrames));
+  state.counters["won"] = won;
+  state.counters["steady frames"] = static_cast<double>(steadyFrames) / static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(steadyAllocations) / count;
+  state.counters["frames allocating"] = static_cast<double>(allocatingFrames) / count;
+  state.counters["slowest us"] = slowest * 1e6;
+}
+BENCHMARK(BM_LevelPilot)->DenseRange(1, 20)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

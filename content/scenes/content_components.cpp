@@ -45,13 +45,14 @@ void FadeOverlay::Update() {
 }
 
 rg::GameObject* ChaseCamera::Target() const {
-  rg::GameObject* any = nullptr;
-  for (rg::GameObject* player : engine().FindGameObjectsWithTag("Player")) {
-    if (!player->activeInHierarchy()) continue;
-    if (player->name().rfind("PlayerBody", 0) == 0) return player;
-    if (!any) any = player;
-  }
-  return any;
+  // Looked for every frame: the tagged objects are visited in place.
+  rg::GameObject *body = nullptr, *any = nullptr;
+  engine().ForEachWithTag("Player", [&](rg::GameObject& player) {
+    if (body || !player.activeInHierarchy()) return;
+    if (player.name().rfind("PlayerBody", 0) == 0) body = &player;
+    else if (!any) any = &player;
+  });
+  return body ? body : any;
 }
 
 void ChaseCamera::LateUpdate() {

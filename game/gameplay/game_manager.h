@@ -29,6 +29,10 @@ class GameManager {
   void PauseTimer();
   void ResumeTimer();
 
+  // Back to the state of a process just started, for tests and benchmarks that play several games
+  // in one process.
+  void Restart() { *this = GameManager(); }
+
   // The controller of the open gameplay scene, or null outside it.
   static Orv_GameController* FindController();
 

@@ -36,10 +36,7 @@ class PilotRun {
     rg::Log::SetConsole(false);
     rg::DataDir::SetPath(dataDir_);
     GameManager& game = GameManager::Instance();
-    game.Initialized = false;
-    game.GameStatus.reset();
-    game.Objectives = 0;
-    game.Jet = false;
+    game.Restart();
     game.CurrentLevel = level;
     game.CurrentPlayer = player;
     SaveData::Instance.reset();
@@ -71,32 +68,18 @@ class PilotRun {
   }
 
  private:
-  // As the runner carries out a script's line.
+  // As the runner carries out a script's line; a click's press and release land in the two
+  // frames after it.
   void Carry(const std::string& line) {
-    app::ScriptError parseError{};
-    const std::optional<app::ScriptCommand> command = app::ParseLine(line, 1, parseError);
-    ASSERT_TRUE(command) << line << ": " << parseError.reason;
     std::string error;
-    switch (command->kind) {
-      case app::CommandKind::Click:
-        if (!app::PressControl(*engine_, command->path, false, error)) {
-          pilot_->Refused(line, error);
-          return;
-        }
-        engine_->RunFrames(2, kFrameTime);
-        return;
-      case app::CommandKind::Axis:
-        rg::VirtualInput::SetAxis(command->path, static_cast<float>(command->number));
-        return;
-      case app::CommandKind::Press:
-        rg::VirtualInput::PressButton(command->path);
-        return;
-      case app::CommandKind::Release:
-        rg::VirtualInput::ReleaseButton(command->path);
-        return;
-      default:
-        FAIL() << "the pilot gave a line that is not a player's input: " << line;
+    const app::Input given = app::GiveInput(*engine_, line, error);
+    ASSERT_NE(given, app::Input::NotInput) << "the pilot gave a line that is not a player's input: " << line << ": "
+                                           << error;
+    if (given == app::Input::Refused) {
+      pilot_->Refused(line, error);
+      return;
     }
+    if (line.rfind("click ", 0) == 0) engine_->RunFrames(2, kFrameTime);
   }
 
   std::string dataDir_;
