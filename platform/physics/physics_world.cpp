@@ -691,8 +691,12 @@ void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLay
     if (stamp == member->stamp) continue;
     member->stamp = stamp;
     moved = true;
-    // A move may be a new parent, which may mean another rigid body.
-    if (FindOwner(*member) != member->owner) {
+    // A move may be a new parent, which may mean another rigid body. Not for a collider whose
+    // rigid body is on its own object, nor for one at the top of the hierarchy without any: no
+    // parent could come between, and rigid bodies that come or go mark their colliders anyway.
+    const bool ownerFixed = member->owner ? &member->owner->gameObject() == &member->collider->gameObject()
+                                          : member->transform->parent() == nullptr;
+    if (!ownerFixed && FindOwner(*member) != member->owner) {
       MarkPending(*member);
       continue;
     }
@@ -894,18 +898,22 @@ void PhysicsWorld::Impl::TrackContacts() {
     currentPairs[kept++] = pair;
   }
   currentPairs.resize(kept);
-  std::erase_if(currentPairs, [&](const ContactPair& pair) {
-    return pair.minDistance > kEnterDistance && !std::binary_search(previousPairs.begin(), previousPairs.end(), pair);
-  });
 
+  // Both lists are sorted: one walk through the two finds the pairs that ended (exits, in the
+  // previous order) and marks those that go on, instead of a search of one list per pair.
   events.clear();
   auto kindOf = [](const ContactPair& pair, bool enter) {
     const bool trigger = pair.ea->collider->isTrigger() || pair.eb->collider->isTrigger();
     if (trigger) return enter ? ContactEvent::TriggerEnter : ContactEvent::TriggerExit;
     return enter ? ContactEvent::CollisionEnter : ContactEvent::CollisionExit;
   };
+  size_t c = 0;
   for (const ContactPair& pair : previousPairs) {
-    if (std::binary_search(currentPairs.begin(), currentPairs.end(), pair)) continue;
+    while (c < currentPairs.size() && currentPairs[c] < pair) ++c;
+    if (c < currentPairs.size() && currentPairs[c].SameAs(pair)) {
+      currentPairs[c++].wasTouching = true;
+      continue;
+    }
     ContactEvent event;
     event.kind = kindOf(pair, false);
     event.a = pair.ea->collider;
@@ -914,8 +922,10 @@ void PhysicsWorld::Impl::TrackContacts() {
     if (pair.eb->body) event.velocityB = VelocityOf(*pair.eb->body);
     events.push_back(event);
   }
+  std::erase_if(currentPairs,
+                [](const ContactPair& pair) { return pair.minDistance > kEnterDistance && !pair.wasTouching; });
   for (const ContactPair& pair : currentPairs) {
-    if (std::binary_search(previousPairs.begin(), previousPairs.end(), pair)) continue;
+    if (pair.wasTouching) continue;
     ContactEvent event;
     event.kind = kindOf(pair, true);
     event.a = pair.ea->collider;

@@ -99,6 +99,7 @@ struct ContactPair {
   ColliderEntry* eb = nullptr;
   const btPersistentManifold* manifold = nullptr;
   bool aIsBody0 = true;
+  bool wasTouching = false;  // in contact as of the step before too
   float minDistance = 0.0f;
   bool operator<(const ContactPair& o) const { return a != o.a ? a < o.a : b < o.b; }
   bool SameAs(const ContactPair& o) const { return a == o.a && b == o.b; }
