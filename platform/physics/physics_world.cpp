@@ -456,6 +456,7 @@ void PhysicsWorld::Impl::ResolveStructure() {
       entry.shapeDirty = false;
     }
     entry.owner = FindOwner(entry);
+    entry.ownerHere = entry.owner && &entry.owner->gameObject() == &entry.collider->gameObject();
     entry.layer = entry.collider->gameObject().layer();
     BodyEntry* target = nullptr;
     if (entry.shape) {
@@ -482,6 +483,15 @@ void PhysicsWorld::Impl::ResolveStructure() {
 }
 
 btTransform PhysicsWorld::Impl::FramePose(const BodyEntry& body) const { return FrameOf(*body.transform); }
+
+// Most bodies sit at their collider's centre unturned: a shift then, the same result as the
+// product without multiplying by the identity.
+btTransform PhysicsWorld::Impl::BodyPose(const BodyEntry& body) const {
+  btTransform pose = FramePose(body);
+  if (!body.offsetShifts) return pose * body.offset;
+  pose.setOrigin(pose(body.offset.getOrigin()));
+  return pose;
+}
 
 btTransform PhysicsWorld::Impl::RelativePose(const BodyEntry& body, const ColliderEntry& entry) const {
   const Transform& t = *entry.transform;
@@ -555,6 +565,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
   }
   object.setCollisionShape(shape);
   body.compound = std::move(compound);
+  body.offsetShifts = body.offset.getBasis() == btMatrix3x3::getIdentity();
 
   body.dynamic = rigidbody && !rigidbody->isKinematic();
   body.kinematic = !body.dynamic && body.Owner() != nullptr;
@@ -577,7 +588,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
   object.setCollisionFlags(flags);
   object.updateInertiaTensor();
 
-  const btTransform pose = FramePose(body) * body.offset;
+  const btTransform pose = BodyPose(body);
   object.setWorldTransform(pose);
   object.setInterpolationWorldTransform(pose);
   if (!body.dynamic) {
@@ -652,7 +663,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyEntry& body) {
 }
 
 Vec3 PhysicsWorld::Impl::CenterOfMass(const BodyEntry& body) const {
-  return FromBt((FramePose(body) * body.offset).getOrigin());
+  return FromBt(BodyPose(body).getOrigin());
 }
 
 // ---------------------------------------------------------------- placement
@@ -662,7 +673,7 @@ void PhysicsWorld::Impl::Teleport(BodyEntry& body) {
   btRigidBody& object = *body.object;
   const btVector3 oldMin = object.getBroadphaseHandle()->m_aabbMin;
   const btVector3 oldMax = object.getBroadphaseHandle()->m_aabbMax;
-  const btTransform pose = FramePose(body) * body.offset;
+  const btTransform pose = BodyPose(body);
   object.setWorldTransform(pose);
   // A placement set by game code is a jump, not a motion: a kinematic body moved this way
   // pushes nothing (MovePosition is for that).
@@ -694,8 +705,7 @@ void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLay
     // A move may be a new parent, which may mean another rigid body. Not for a collider whose
     // rigid body is on its own object, nor for one at the top of the hierarchy without any: no
     // parent could come between, and rigid bodies that come or go mark their colliders anyway.
-    const bool ownerFixed = member->owner ? &member->owner->gameObject() == &member->collider->gameObject()
-                                          : member->transform->parent() == nullptr;
+    const bool ownerFixed = member->owner ? member->ownerHere : member->transform->parent() == nullptr;
     if (!ownerFixed && FindOwner(*member) != member->owner) {
       MarkPending(*member);
       continue;
@@ -731,8 +741,10 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     for (size_t i = 0; i < movedScratch.size(); ++i) {
       Watched& watch = *movedScratch[i];
       for (size_t b = 0; b < watch.bodies.size(); ++b) CheckMoved(*watch.bodies[b], false, false);
+      // A body that follows this same transform was looked at just above.
       for (size_t m = 0; m < watch.members.size(); ++m)
-        if (BodyEntry* body = watch.members[m]->body) CheckMoved(*body, false, false);
+        if (BodyEntry* body = watch.members[m]->body; body && body->transform != watch.transform)
+          CheckMoved(*body, false, false);
     }
   }
   movedScratch.clear();
@@ -761,7 +773,7 @@ void PhysicsWorld::Impl::ApplyPending(float dt) {
       else t.SetRotation(body->moveRotation);
       body->stamp = t.changeStamp();
       for (ColliderEntry* member : body->members) member->stamp = member->transform->changeStamp();
-      const btTransform pose = FramePose(*body) * body->offset;
+      const btTransform pose = BodyPose(*body);
       body->object->setWorldTransform(pose);
       // Kinematic: the interpolation frame stays behind, so Bullet sees the move as a motion
       // over the step and pushes what is in the way. Dynamic: a jump.
