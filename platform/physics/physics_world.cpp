@@ -801,7 +801,9 @@ void PhysicsWorld::Impl::WriteBack() {
   for (const auto& entry : bodies) {
     BodyEntry& body = *entry;
     if (!body.dynamic || !body.inWorld || !body.object->isActive()) continue;
-    const btTransform frame = body.object->getWorldTransform() * body.offset.inverse();
+    const btTransform& pose = body.object->getWorldTransform();
+    const btTransform frame = body.offsetShifts ? btTransform(pose.getBasis(), pose(-body.offset.getOrigin()))
+                                                : pose * body.offset.inverse();
     body.transform->SetPositionAndRotation(FromBt(frame.getOrigin()), FromBt(frame.getRotation()));
     body.stamp = body.transform->changeStamp();
     for (ColliderEntry* member : body.members) member->stamp = member->transform->changeStamp();
