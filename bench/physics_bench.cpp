@@ -2,8 +2,9 @@
 // boxes, long aim rays across it, the game's own pattern of moving a kinematic body and then
 // casting a short ray down under it (10 to 1000 bodies), and the steps of 1000 bodies dropping
 // into a pile. Each "Layer" benchmark has a "Raw"
-// twin that does the same work straight on a Bullet world set up alike; the ratio of the two is
-// what the layer costs. The layer's runs also count its heap allocations (Bullet's own pools
+// twin that does the same work straight on a Bullet world set up alike: the same bodies entered
+// in the same order, the same broadphase settings, the trees in the same state, the same query.
+// The ratio of the two is what the layer costs. The layer's runs also count its heap allocations (Bullet's own pools
 // allocate through malloc and are not counted).
 #include "platform/physics/physics.h"
 
@@ -24,6 +25,12 @@ constexpr int kBodies = 1000;
 constexpr int kRays = 4096;
 constexpr int kPileSteps = 150;  // three seconds: the fall, the landing and the settling
 constexpr float kStep = 0.02f;
+// The queries run in a world that has been stepped for two seconds, as a level's have: by then
+// Bullet's broadphase has moved the bodies that stay put into its tree of fixed bodies and gone
+// once through balancing that tree. Right after building, both trees would still be in the shape
+// the order of insertions left, which is not what the game queries and differs between the
+// worlds for no reason of the layer's.
+constexpr int kSettleSteps = 100;
 
 // A small fixed generator, so that both twins see the same scene.
 struct Lcg {
@@ -77,7 +84,13 @@ std::unique_ptr<btBoxShape> RawBox(const Vec3& size) {
 }
 
 struct RawWorld {
-  RawWorld() { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
+  RawWorld() {
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // As the layer does: bounds are updated for moving bodies only. With Bullet's default every
+    // static body's bounds are set again each step, which also keeps it out of the broadphase's
+    // tree of fixed bodies for good.
+    world.setForceUpdateAllAabbs(false);
+  }
   ~RawWorld() {
     for (auto& body : bodies) world.removeRigidBody(body.get());
   }
@@ -88,8 +101,18 @@ struct RawWorld {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get(), inertia);
     info.m_startWorldTransform.setOrigin(btVector3(position.x, position.y, position.z));
     bodies.push_back(std::make_unique<btRigidBody>(info));
-    world.addRigidBody(bodies.back().get());
-    return *bodies.back();
+    return Enter(*bodies.back());
+  }
+  // Bullet adds a body to the broadphase with its bare bounds and widens them by the contact
+  // margin only at the body's first update, which a static body never gets in a world that
+  // updates moving bodies only. The layer updates each body's bounds as it enters it; so does this.
+  btRigidBody& Enter(btRigidBody& body) {
+    world.addRigidBody(&body);
+    world.updateSingleAabb(&body);
+    return body;
+  }
+  void Settle() {
+    for (int i = 0; i < kSettleSteps; ++i) world.stepSimulation(kStep, 0, kStep);
   }
 
   btDefaultCollisionConfiguration configuration;
@@ -108,17 +131,26 @@ GameObject* LayerBox(Engine& engine, const Vec3& position, const Vec3& size) {
   return object;
 }
 
-// The ray casts' ground and scattered boxes, in our layer and in a raw Bullet world alike.
+void Settle(Engine& engine) {
+  PhysicsWorld& world = engine.System<PhysicsWorld>();
+  for (int i = 0; i < kSettleSteps; ++i) world.FixedStep(kStep);
+}
+
+// The ray casts' ground and scattered boxes, in our layer and in a raw Bullet world alike. The
+// layer enters colliders without a rigid body in the order they were made.
 void ScatterBoxes(Engine& engine) {
-  Engine::BuildScope scope(engine);
-  LayerBox(engine, {0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f});
-  for (const Box& box : ScatteredBoxes()) LayerBox(engine, box.position, box.size);
+  {
+    Engine::BuildScope scope(engine);
+    LayerBox(engine, {0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f});
+    for (const Box& box : ScatteredBoxes()) LayerBox(engine, box.position, box.size);
+  }
+  Settle(engine);
 }
 
 void ScatterBoxes(RawWorld& raw) {
   raw.Add({0.0f, -0.5f, 0.0f}, {120.0f, 1.0f, 120.0f}, 0.0f);
   for (const Box& box : ScatteredBoxes()) raw.Add(box.position, box.size, 0.0f);
-  raw.world.updateAabbs();
+  raw.Settle();
 }
 
 // ---------------------------------------------------------------- ray casts
@@ -193,6 +225,7 @@ void BM_MoveThenRay_Layer(benchmark::State& state) {
       walkers.push_back(&walker->transform());
     }
   }
+  Settle(engine);
   Physics::SyncTransforms();
   size_t i = 0, hits = 0;
   float phase = 0.0f;
@@ -215,26 +248,25 @@ BENCHMARK(BM_MoveThenRay_Layer)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_MoveThenRay_Raw(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  // The layer's capsule, its centre a metre up the walker: the layer places a body of one
+  // collider at that collider's centre, with the capsule as its shape, and so does this. The
+  // layer enters rigid bodies before colliders without one: the walkers, then the ground.
+  constexpr float kLift = 1.0f;
+  btCapsuleShape capsule(0.5f, 1.0f);  // outlives the world that holds it
   RawWorld raw;
-  raw.Add({0.0f, -0.5f, 0.0f}, {400.0f, 1.0f, 400.0f}, 0.0f);
-  // The layer's capsule, its centre a metre up the body: a compound with one offset child.
-  btCapsuleShape capsule(0.5f, 1.0f);
-  std::vector<std::unique_ptr<btCompoundShape>> compounds;
   std::vector<btRigidBody*> walkers;
   for (int i = 0; i < count; ++i) {
-    compounds.push_back(std::make_unique<btCompoundShape>());
-    compounds.back()->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, 1.0f, 0.0f)), &capsule);
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, compounds.back().get());
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &capsule);
     const Vec3 at = WalkerSpot(i, count, 0.0f);
-    info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
+    info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y + kLift, at.z));
     raw.bodies.push_back(std::make_unique<btRigidBody>(info));
     btRigidBody& body = *raw.bodies.back();
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setActivationState(DISABLE_DEACTIVATION);
-    raw.world.addRigidBody(&body);
-    walkers.push_back(&body);
+    walkers.push_back(&raw.Enter(body));
   }
-  raw.world.updateAabbs();
+  raw.Add({0.0f, -0.5f, 0.0f}, {400.0f, 1.0f, 400.0f}, 0.0f);
+  raw.Settle();
   size_t i = 0, hits = 0;
   float phase = 0.0f;
   for (auto _ : state) {
@@ -242,7 +274,7 @@ void BM_MoveThenRay_Raw(benchmark::State& state) {
     if (index == 0) phase += 0.1f;
     const Vec3 at = WalkerSpot(index, count, phase);
     btRigidBody& body = *walkers[static_cast<size_t>(index)];
-    const btTransform pose(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
+    const btTransform pose(btQuaternion::getIdentity(), btVector3(at.x, at.y + kLift, at.z));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     raw.world.updateSingleAabb(&body);
@@ -252,8 +284,6 @@ void BM_MoveThenRay_Raw(benchmark::State& state) {
     hits += callback.hasHit() ? 1 : 0;
     benchmark::DoNotOptimize(callback.m_hitPointWorld);
   }
-  for (btRigidBody* body : walkers) raw.world.removeRigidBody(body);
-  raw.bodies.erase(raw.bodies.begin() + 1, raw.bodies.end());
   state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
@@ -357,13 +387,14 @@ void BM_Pile1000_Raw(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto raw = std::make_unique<RawWorld>();
-    raw->Add({0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f}, 0.0f);
+    // The layer's order: rigid bodies first, then the ground, a collider without one.
     std::vector<btRigidBody*> bodies;
     for (const Vec3& p : lattice) {
       btRigidBody& body = raw->Add(p, Vec3(1.0f), 1.0f);
       body.setDamping(0.0f, angularDamping);
       bodies.push_back(&body);
     }
+    raw->Add({0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f}, 0.0f);
     std::vector<btTransform> placements(bodies.size());
     state.ResumeTiming();
     for (int i = 0; i < kPileSteps; ++i) {

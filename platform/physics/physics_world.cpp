@@ -461,6 +461,7 @@ void PhysicsWorld::Impl::ResolveStructure() {
       entry.shapeDirty = false;
     }
     entry.owner = FindOwner(entry);
+    entry.ownerHere = entry.owner && &entry.owner->gameObject() == &entry.collider->gameObject();
     entry.layer = entry.collider->gameObject().layer();
     BodyEntry* target = nullptr;
     if (entry.shape) {
@@ -487,6 +488,15 @@ void PhysicsWorld::Impl::ResolveStructure() {
 }
 
 btTransform PhysicsWorld::Impl::FramePose(const BodyEntry& body) const { return FrameOf(*body.transform); }
+
+// Most bodies sit at their collider's centre unturned: a shift then, the same result as the
+// product without multiplying by the identity.
+btTransform PhysicsWorld::Impl::BodyPose(const BodyEntry& body) const {
+  btTransform pose = FramePose(body);
+  if (!body.offsetShifts) return pose * body.offset;
+  pose.setOrigin(pose(body.offset.getOrigin()));
+  return pose;
+}
 
 btTransform PhysicsWorld::Impl::RelativePose(const BodyEntry& body, const ColliderEntry& entry) const {
   const Transform& t = *entry.transform;
@@ -560,6 +570,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
   }
   object.setCollisionShape(shape);
   body.compound = std::move(compound);
+  body.offsetShifts = body.offset.getBasis() == btMatrix3x3::getIdentity();
 
   body.dynamic = rigidbody && !rigidbody->isKinematic();
   body.kinematic = !body.dynamic && body.Owner() != nullptr;
@@ -582,7 +593,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
   object.setCollisionFlags(flags);
   object.updateInertiaTensor();
 
-  const btTransform pose = FramePose(body) * body.offset;
+  const btTransform pose = BodyPose(body);
   object.setWorldTransform(pose);
   object.setInterpolationWorldTransform(pose);
   if (!body.dynamic) {
@@ -657,7 +668,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyEntry& body) {
 }
 
 Vec3 PhysicsWorld::Impl::CenterOfMass(const BodyEntry& body) const {
-  return FromBt((FramePose(body) * body.offset).getOrigin());
+  return FromBt(BodyPose(body).getOrigin());
 }
 
 // ---------------------------------------------------------------- placement
@@ -667,7 +678,7 @@ void PhysicsWorld::Impl::Teleport(BodyEntry& body) {
   btRigidBody& object = *body.object;
   const btVector3 oldMin = object.getBroadphaseHandle()->m_aabbMin;
   const btVector3 oldMax = object.getBroadphaseHandle()->m_aabbMax;
-  const btTransform pose = FramePose(body) * body.offset;
+  const btTransform pose = BodyPose(body);
   object.setWorldTransform(pose);
   // A placement set by game code is a jump, not a motion: a kinematic body moved this way
   // pushes nothing (MovePosition is for that).
@@ -696,8 +707,11 @@ void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLay
     if (stamp == member->stamp) continue;
     member->stamp = stamp;
     moved = true;
-    // A move may be a new parent, which may mean another rigid body.
-    if (FindOwner(*member) != member->owner) {
+    // A move may be a new parent, which may mean another rigid body. Not for a collider whose
+    // rigid body is on its own object, nor for one at the top of the hierarchy without any: no
+    // parent could come between, and rigid bodies that come or go mark their colliders anyway.
+    const bool ownerFixed = member->owner ? member->ownerHere : member->transform->parent() == nullptr;
+    if (!ownerFixed && FindOwner(*member) != member->owner) {
       MarkPending(*member);
       continue;
     }
@@ -732,8 +746,10 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     for (size_t i = 0; i < movedScratch.size(); ++i) {
       Watched& watch = *movedScratch[i];
       for (size_t b = 0; b < watch.bodies.size(); ++b) CheckMoved(*watch.bodies[b], false, false);
+      // A body that follows this same transform was looked at just above.
       for (size_t m = 0; m < watch.members.size(); ++m)
-        if (BodyEntry* body = watch.members[m]->body) CheckMoved(*body, false, false);
+        if (BodyEntry* body = watch.members[m]->body; body && body->transform != watch.transform)
+          CheckMoved(*body, false, false);
     }
   }
   movedScratch.clear();
@@ -762,7 +778,7 @@ void PhysicsWorld::Impl::ApplyPending(float dt) {
       else t.SetRotation(body->moveRotation);
       body->stamp = t.changeStamp();
       for (ColliderEntry* member : body->members) member->stamp = member->transform->changeStamp();
-      const btTransform pose = FramePose(*body) * body->offset;
+      const btTransform pose = BodyPose(*body);
       body->object->setWorldTransform(pose);
       // Kinematic: the interpolation frame stays behind, so Bullet sees the move as a motion
       // over the step and pushes what is in the way. Dynamic: a jump.
@@ -790,7 +806,9 @@ void PhysicsWorld::Impl::WriteBack() {
   for (const auto& entry : bodies) {
     BodyEntry& body = *entry;
     if (!body.dynamic || !body.inWorld || !body.object->isActive()) continue;
-    const btTransform frame = body.object->getWorldTransform() * body.offset.inverse();
+    const btTransform& pose = body.object->getWorldTransform();
+    const btTransform frame = body.offsetShifts ? btTransform(pose.getBasis(), pose(-body.offset.getOrigin()))
+                                                : pose * body.offset.inverse();
     body.transform->SetPositionAndRotation(FromBt(frame.getOrigin()), FromBt(frame.getRotation()));
     body.stamp = body.transform->changeStamp();
     for (ColliderEntry* member : body.members) member->stamp = member->transform->changeStamp();
@@ -899,18 +917,22 @@ void PhysicsWorld::Impl::TrackContacts() {
     currentPairs[kept++] = pair;
   }
   currentPairs.resize(kept);
-  std::erase_if(currentPairs, [&](const ContactPair& pair) {
-    return pair.minDistance > kEnterDistance && !std::binary_search(previousPairs.begin(), previousPairs.end(), pair);
-  });
 
+  // Both lists are sorted: one walk through the two finds the pairs that ended (exits, in the
+  // previous order) and marks those that go on, instead of a search of one list per pair.
   events.clear();
   auto kindOf = [](const ContactPair& pair, bool enter) {
     const bool trigger = pair.ea->collider->isTrigger() || pair.eb->collider->isTrigger();
     if (trigger) return enter ? ContactEvent::TriggerEnter : ContactEvent::TriggerExit;
     return enter ? ContactEvent::CollisionEnter : ContactEvent::CollisionExit;
   };
+  size_t c = 0;
   for (const ContactPair& pair : previousPairs) {
-    if (std::binary_search(currentPairs.begin(), currentPairs.end(), pair)) continue;
+    while (c < currentPairs.size() && currentPairs[c] < pair) ++c;
+    if (c < currentPairs.size() && currentPairs[c].SameAs(pair)) {
+      currentPairs[c++].wasTouching = true;
+      continue;
+    }
     ContactEvent event;
     event.kind = kindOf(pair, false);
     event.a = pair.ea->collider;
@@ -919,8 +941,10 @@ void PhysicsWorld::Impl::TrackContacts() {
     if (pair.eb->body) event.velocityB = VelocityOf(*pair.eb->body);
     events.push_back(event);
   }
+  std::erase_if(currentPairs,
+                [](const ContactPair& pair) { return pair.minDistance > kEnterDistance && !pair.wasTouching; });
   for (const ContactPair& pair : currentPairs) {
-    if (std::binary_search(previousPairs.begin(), previousPairs.end(), pair)) continue;
+    if (pair.wasTouching) continue;
     ContactEvent event;
     event.kind = kindOf(pair, true);
     event.a = pair.ea->collider;

@@ -105,6 +105,12 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
   ColliderEntry* hit = nullptr;
 };
 
+// Bullet hands the normals of convex shapes over at unit length already, those of mesh faces not.
+Vec3 UnitNormal(const btVector3& normal) {
+  const Vec3 n = detail::FromBt(normal);
+  return std::fabs(glm::dot(n, n) - 1.0f) <= 1e-6f ? n : Normalized(n);
+}
+
 // Returns the unit direction and the usable length, or false for a query that cannot hit.
 bool PrepareCast(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& unit, float& length) {
   if (!Finite(origin) || !Finite(direction) || !(maxDistance > 0.0f)) return false;
@@ -144,7 +150,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   if (!entry) return false;
   hit.distance = callback.m_closestHitFraction * length;
   hit.point = origin + unit * hit.distance;
-  hit.normal = Normalized(detail::FromBt(callback.normal));
+  hit.normal = UnitNormal(callback.normal);
   hit.collider_ = entry->collider;
   return true;
 }
@@ -165,7 +171,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
   if (!callback.hit) return false;
   hit.distance = callback.m_closestHitFraction * length;
   hit.point = detail::FromBt(callback.point);
-  hit.normal = Normalized(detail::FromBt(callback.normal));
+  hit.normal = UnitNormal(callback.normal);
   hit.collider_ = callback.hit->collider;
   return true;
 }

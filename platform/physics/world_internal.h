@@ -47,6 +47,7 @@ struct ColliderEntry {
   Collider* collider = nullptr;
   Transform* transform = nullptr;
   Rigidbody* owner = nullptr;  // nearest rigid body in the simulation on the object or above
+  bool ownerHere = false;      // that rigid body is on the collider's own object
   BodyEntry* body = nullptr;   // the Bullet body that carries the shape; nullptr without shape
   int child = 0;               // index among the body's members (its compound child)
   std::unique_ptr<btCollisionShape> shape;
@@ -73,6 +74,7 @@ struct BodyEntry {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderEntry*> members;
   btTransform offset = btTransform::getIdentity();  // Bullet's body frame in the transform's frame
+  bool offsetShifts = true;  // the offset moves the frame without turning it
   uint64_t stamp = 0;
   btVector3 startVelocity{0, 0, 0};
   btVector3 lastAabbMin{0, 0, 0}, lastAabbMax{0, 0, 0};
@@ -102,6 +104,7 @@ struct ContactPair {
   ColliderEntry* eb = nullptr;
   const btPersistentManifold* manifold = nullptr;
   bool aIsBody0 = true;
+  bool wasTouching = false;  // in contact as of the step before too
   float minDistance = 0.0f;
   bool operator<(const ContactPair& o) const { return a != o.a ? a < o.a : b < o.b; }
   bool SameAs(const ContactPair& o) const { return a == o.a && b == o.b; }
@@ -170,6 +173,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   void Rebuild(detail::BodyEntry& body);
   btTransform RelativePose(const detail::BodyEntry& body, const detail::ColliderEntry& entry) const;
   btTransform FramePose(const detail::BodyEntry& body) const;
+  btTransform BodyPose(const detail::BodyEntry& body) const;  // where Bullet's body stands now
   void Teleport(detail::BodyEntry& body);
   void RemoveFromWorld(detail::BodyEntry& body);
   void WakeAround(const btVector3& aabbMin, const btVector3& aabbMax);

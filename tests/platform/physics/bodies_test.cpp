@@ -251,4 +251,35 @@ TEST(Rigidbody, ReparentingMovesAColliderToAnotherBody) {
   EXPECT_NEAR(a->transform().position().z, 0.0f, 1e-5f);
 }
 
+// A static collider at the top of the hierarchy, put under a moving body and taken out again; and
+// a body of its own put under another, which it does not join.
+TEST(Rigidbody, ReparentingTakesAColliderIntoABodyAndOutAgain) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  PhysicsWorld& physics = engine.System<PhysicsWorld>();
+  GameObject* carrier = MakeBox(engine, "Carrier", Vec3(0.0f));
+  Rigidbody* body = AddBody(*carrier, 1.0f, false);
+  GameObject* loose = MakeBox(engine, "Loose", {0.0f, 3.0f, 0.0f});
+  GameObject* rider = MakeBox(engine, "Rider", {0.0f, 6.0f, 0.0f});
+  AddBody(*rider, 1.0f, false);
+  world.Frame();
+  ASSERT_EQ(physics.BodyCount(), 3);
+
+  loose->transform().SetParent(&carrier->transform());
+  rider->transform().SetParent(&carrier->transform());
+  world.Frame();
+  EXPECT_EQ(physics.BodyCount(), 2) << "the loose box joins the carrier, the rider keeps its own body";
+  body->AddForce({0.0f, 0.0f, 5.0f}, ForceMode::VelocityChange);
+  world.Frames(10);
+  EXPECT_NEAR(loose->transform().position().z, 1.0f, 1e-3f);
+
+  loose->transform().SetParent(nullptr);
+  world.Frame();
+  EXPECT_EQ(physics.BodyCount(), 3);
+  const float left = loose->transform().position().z;
+  world.Frames(10);
+  EXPECT_NEAR(loose->transform().position().z, left, 1e-5f) << "out of the carrier it stays put";
+  EXPECT_GT(carrier->transform().position().z, 1.9f);
+}
+
 }  // namespace

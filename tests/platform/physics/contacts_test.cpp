@@ -81,6 +81,48 @@ TEST(Contacts, TriggersReportEnterAndExitOnceAndDoNotBlock) {
   EXPECT_NEAR(body->velocity().z, 5.0f, 1e-3f) << "a trigger does not slow what passes";
 }
 
+// In one step a pair ends, another goes on and others begin, their order among the pairs mixed:
+// each end and each start is told once, the ends first, each group in the pairs' order.
+TEST(Contacts, PairsEndingGoingOnAndStartingInOneStepAreEachToldOnce) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  std::vector<std::string> journal;
+  // Two overlapping trigger zones, x from -2 to 2 and from 1 to 5.
+  for (const auto& [name, x] : {std::pair{"G1", 0.0f}, std::pair{"G2", 3.0f}}) {
+    GameObject* gate = MakeBox(engine, name, {x, 0.0f, 0.0f}, {4.0f, 4.0f, 40.0f});
+    gate->GetComponent<Collider>()->SetIsTrigger(true);
+    auto* log = gate->AddComponent<ContactLog>();
+    log->journal = &journal;
+    log->label = name;
+  }
+  struct Runner {
+    const char* name;
+    float z, firstX, thenX;
+  };
+  const Runner runners[] = {{"R1", -5.0f, 4.0f, 1.5f}, {"R2", 0.0f, -1.0f, 3.5f}, {"R3", 5.0f, 4.5f, 10.0f}};
+  std::vector<Transform*> placed;
+  for (const Runner& r : runners) {
+    GameObject* runner = MakeSphere(engine, r.name, {r.firstX, 0.0f, r.z}, 0.2f);
+    AddBody(*runner)->SetIsKinematic(true);
+    placed.push_back(&runner->transform());
+  }
+  auto contacts = [&] {
+    std::vector<std::string> told;
+    for (const std::string& line : journal)
+      if (line.find("trigger") != std::string::npos) told.push_back(line);
+    journal.clear();
+    return told;
+  };
+  world.Frame();
+  EXPECT_EQ(contacts(), (std::vector<std::string>{"G1:trigger enter R2", "G2:trigger enter R1", "G2:trigger enter R3"}));
+  for (size_t i = 0; i < placed.size(); ++i) placed[i]->SetPosition({runners[i].thenX, 0.0f, runners[i].z});
+  world.Frame();
+  EXPECT_EQ(contacts(), (std::vector<std::string>{"G1:trigger exit R2", "G2:trigger exit R3", "G1:trigger enter R1",
+                                                  "G2:trigger enter R2"}));
+  world.Frames(3);
+  EXPECT_EQ(contacts(), std::vector<std::string>{}) << "what goes on is not told again";
+}
+
 TEST(Contacts, StaticAgainstStaticAndKinematicAgainstStaticRaiseNothing) {
   TestWorld world;
   Engine& engine = world.engine();
