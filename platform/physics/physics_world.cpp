@@ -82,10 +82,6 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Static bodies move only when game code moves them; their bounds are updated then.
   world.setForceUpdateAllAabbs(false);
-  // Fast bodies (every shot in flight) leave their place in the broadphase's tree each step; a
-  // place stretched ahead of where a body heads keeps it there for a few steps, so that the
-  // search for what it may meet runs once in those steps instead of every one.
-  broadphase.setVelocityPrediction(3.0f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   layerCollides.fill(0xFFFFFFFFu);
   probe.setCollisionShape(&probeSphere);
