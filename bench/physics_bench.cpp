@@ -90,6 +90,8 @@ struct RawWorld {
     // static body's bounds are set again each step, which also keeps it out of the broadphase's
     // tree of fixed bodies for good.
     world.setForceUpdateAllAabbs(false);
+    // As the layer does: new pairs are looked for once a step, among all the bodies moved.
+    broadphase.m_deferedcollide = true;
   }
   ~RawWorld() {
     for (auto& body : bodies) world.removeRigidBody(body.get());
