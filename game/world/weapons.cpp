@@ -74,12 +74,28 @@ void WeaponLauncher::Start() {
   if (rg::GameObject* missile = Missile.Get())
     if (Damage* damage = missile->GetComponent<Damage>()) damage->DamageBase::Damage = DamageToMyPlayer;
   if (!Owner) Owner = &transform().root().gameObject();
+  KeepShotsReady();
   rg::AudioSource* source = GetComponent<rg::AudioSource>();
   if (!source) {
     source = gameObject().AddComponent<rg::AudioSource>();
     source->playOnAwake = false;
   }
   audioSource = source;
+}
+
+// A launcher starts with its level: the shots of a burst, their flashes, sparks and shells are
+// copied now, so that the fight takes them from the pools instead of making them in its frames.
+void WeaponLauncher::KeepShotsReady() {
+  constexpr int kBurst = 8;  // shots of one launcher in the air at once, at most, as a rule
+  const auto copies = static_cast<size_t>(InfinityAmmo ? kBurst : std::clamp(AmmoMax, 1, kBurst));
+  rg::Engine& e = engine();
+  if (const rg::GameObject* missile = Missile.Get()) {
+    e.Reserve(*missile, copies);
+    if (const Damage* damage = missile->GetComponent<Damage>())
+      if (const rg::GameObject* effect = damage->Effect.Get()) e.Reserve(*effect, 2);
+  }
+  if (const rg::GameObject* muzzle = Muzzle.Get()) e.Reserve(*muzzle, 2);
+  if (const rg::GameObject* shell = Shell.Get()) e.Reserve(*shell, 2);
 }
 
 void WeaponLauncher::Play(const std::shared_ptr<rg::AudioClip>& sound) {

@@ -100,6 +100,7 @@ class WeaponLauncher : public WeaponBase {
   void LockOn(float now);
   void DrawHUD();
   void Reload(float now);
+  void KeepShotsReady();
   void Play(const std::shared_ptr<rg::AudioClip>& sound);
 };
 

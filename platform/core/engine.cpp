@@ -277,6 +277,21 @@ GameObject* Engine::Spawn(const GameObject& original, const Vec3& position, cons
   return copy;
 }
 
+void Engine::Reserve(const GameObject& original, size_t copies) {
+  if (copies == 0) return;
+  // Made under a holder that is not active, so that no copy wakes: none plays, moves or enters
+  // the physics; destroyed, each goes to the pool whole, as a copy that lived would.
+  GameObject* holder = CreateObject("Reserved " + original.name());
+  holder->SetActive(false);
+  for (size_t i = 0; i < copies; ++i) {
+    GameObject* copy = Instantiate(original, &holder->transform());
+    copy->poolOf_ = original.Id();
+    DestroyNow(*copy);
+  }
+  DestroyNow(*holder);
+  if (iteratingPhase_ < 0) FreeDead();
+}
+
 void Engine::FreePools() {
   std::vector<GameObject*> subtree;
   for (Pool& pool : pools_)

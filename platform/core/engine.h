@@ -158,6 +158,10 @@ class Engine {
   // and the whole lifecycle (Awake, OnEnable, Start) run again. A copy whose make-up changed
   // while it lived (components or children added or removed) is freed instead.
   GameObject* Spawn(const GameObject& original, const Vec3& position, const Quat& rotation);
+  // Puts `copies` more copies of `original` in its pool now, so that the Spawns a fight makes
+  // later take them instead of making new ones in its frames. Called as a level is built (a
+  // gun keeps a burst of shots ready); the copies never wake until a Spawn takes them.
+  void Reserve(const GameObject& original, size_t copies);
   // Copies waiting in pools; they are no objects of the scene.
   size_t PooledCount() const { return pooledCount_; }
   void DontDestroyOnLoad(GameObject* object);

@@ -100,6 +100,39 @@ TEST(Pool, ADestroyedCopyComesBackAsAFreshOneWithNewIds) {
   EXPECT_EQ(fresh->ticks, 1);
 }
 
+// Copies reserved ahead wait unseen and unwoken; a Spawn takes one as it takes a used one.
+TEST(Pool, ReservedCopiesWaitAsleepAndSpawnAsFreshOnes) {
+  for (const bool originalActive : {false, true}) {
+    SCOPED_TRACE(originalActive);
+    Pooled world;
+    GameObject* templates = world.engine().CreateObject("Templates");
+    templates->SetActive(false);
+    world.original->transform().SetParent(&templates->transform());
+    world.original->SetActive(originalActive);  // under an inactive holder, as content keeps it
+    world.Frame();
+    const size_t objects = world.engine().ObjectCount();
+    world.journal.clear();
+    world.engine().Reserve(*world.original, 2);
+    world.Frames(2);
+    EXPECT_EQ(world.engine().PooledCount(), 2u);
+    EXPECT_EQ(world.engine().ObjectCount(), objects) << "reserved copies are no objects of the scene";
+    EXPECT_TRUE(world.journal.empty()) << "nothing of a reserved copy runs";
+    EXPECT_EQ(world.engine().FindWithTag("Shot"), nullptr);
+
+    GameObject* shot = world.Spawn({3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(world.engine().PooledCount(), 1u) << "taken from the reserve";
+    EXPECT_TRUE(shot->activeInHierarchy());
+    EXPECT_EQ(shot->transform().parent(), nullptr);
+    EXPECT_EQ(shot->transform().children()[0]->position(), Vec3(3.0f, 1.0f, 0.0f));
+    world.Frame();
+    const std::vector<std::string> expected{"root:Awake", "root:OnEnable", "child:Awake", "child:OnEnable",
+                                            "root:Start", "child:Start"};
+    ASSERT_GE(world.journal.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(world.journal.begin(), world.journal.begin() + 6), expected);
+    EXPECT_EQ(shot->GetComponent<PoolCounter>()->ticks, 1);
+  }
+}
+
 // A pooled copy and a new one side by side live the same lives.
 TEST(Pool, AReusedCopyRunsAsANewCopyMadeBesideIt) {
   Pooled world;
