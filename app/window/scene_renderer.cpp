@@ -87,7 +87,9 @@ void main() {
 )";
 
 // SURFACE is 0 (plain), 1 (tiles) or 2 (windows): one program per kind of detail, so that no
-// pixel pays for a detail it does not show.
+// pixel pays for a detail it does not show. POINT_LIGHTS is 0 or 1, so that the frames without a
+// flash or a blast (nearly all of them) do not carry the lights' loop: even run no times, it
+// doubles what a software rasteriser spends on a pixel.
 constexpr const char* kSceneFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -137,11 +139,13 @@ void main() {
 #endif
   float shade = texture(uShadowMap, vShadow);
   vec3 lit = albedo * (vAmbient + vSunLit * shade) + vShine * shade + glow;
+#if POINT_LIGHTS
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPoints[i].xyz - vWorld;
     float fade = max(0.0, 1.0 - length(toLight) / uPoints[i].w);
     lit += albedo * uPointColors[i].rgb * fade * 2.0;
   }
+#endif
   // A machine just hit flashes white-hot and fades back.
   lit += (lit + vec3(0.6, 0.5, 0.4)) * (vFlash * 0.8);
   vec3 toEye = uEye - vWorld;
@@ -281,12 +285,15 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
   const std::string header = "#version 330 core\n";
   const auto at = [](unsigned program, const char* name) { return glGetUniformLocation(program, name); };
-  for (int surface = 0; surface < kSurfaces; ++surface) {
-    const std::string define = header + "#define SURFACE " + std::to_string(surface) + "\n";
+  for (int variant = 0; variant < kSceneVariants; ++variant) {
+    const int surface = variant % kSurfaces;
+    const bool points = variant >= kSurfaces;
+    const std::string define = header + "#define SURFACE " + std::to_string(surface) + "\n#define POINT_LIGHTS " +
+                               (points ? "1" : "0") + "\n";
     const unsigned program = Link(header + kInstanceInputs + kSceneVertex, define + kSceneFragment, error);
     if (!program) return false;
-    sceneProgram_[surface] = program;
-    auto& u = scene_[surface];
+    sceneProgram_[variant] = program;
+    auto& u = scene_[variant];
     u.viewProjection = at(program, "uViewProjection");
     u.lightViewProjection = at(program, "uLightViewProjection");
     u.normalsFollowSize = at(program, "uNormalsFollowSize");
@@ -484,13 +491,13 @@ void SceneRenderer::DrawRuns(const std::vector<uint32_t>& runs, bool shadows) {
   unsigned current = 0;
   for (size_t i = 0; i < runs.size(); i += 3) {
     const GpuMesh& mesh = MeshFor(runs[i] & 0xffff);
-    const uint32_t surface = std::min<uint32_t>(runs[i] >> 16, kSurfaces - 1);
-    const unsigned program = shadows ? shadowProgram_ : sceneProgram_[surface];
+    const uint32_t variant = std::min<uint32_t>(runs[i] >> 16, kSurfaces - 1) + (pointLit_ ? kSurfaces : 0);
+    const unsigned program = shadows ? shadowProgram_ : sceneProgram_[variant];
     if (program != current) glUseProgram(current = program);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     SetInstanceAttributes(runs[i + 1]);
-    glUniform1i(shadows ? shadow_.normalsFollowSize : scene_[surface].normalsFollowSize, mesh.normalsFollowSize ? 1 : 0);
+    glUniform1i(shadows ? shadow_.normalsFollowSize : scene_[variant].normalsFollowSize, mesh.normalsFollowSize ? 1 : 0);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(runs[i + 2]));
     ++drawCalls_;
     if (!shadows) shapesDrawn_ += static_cast<int>(runs[i + 2]);
@@ -581,9 +588,10 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  for (int surface = 0; surface < kSurfaces; ++surface) {
-    const auto& u = scene_[surface];
-    glUseProgram(sceneProgram_[surface]);
+  pointLit_ = pointCount > 0;
+  for (int variant = pointLit_ ? kSurfaces : 0, last = variant + kSurfaces; variant < last; ++variant) {
+    const auto& u = scene_[variant];
+    glUseProgram(sceneProgram_[variant]);
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     glUniform3fv(u.light, 1, glm::value_ptr(kLight));

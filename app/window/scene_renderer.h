@@ -69,12 +69,15 @@ class SceneRenderer {
   void DrawShadows(const rg::Mat4& lightViewProjection);
 
   static constexpr int kSurfaces = 3;  // rg::Surface's kinds
-  unsigned sceneProgram_[kSurfaces] = {}, shadowProgram_ = 0, skyProgram_ = 0;
+  // A program per surface, without point lights, then the same with them.
+  static constexpr int kSceneVariants = kSurfaces * 2;
+  unsigned sceneProgram_[kSceneVariants] = {}, shadowProgram_ = 0, skyProgram_ = 0;
+  bool pointLit_ = false;  // this frame has point lights on
   struct {
     int viewProjection = -1, lightViewProjection = -1, normalsFollowSize = -1, light = -1, sun = -1, skyAmbient = -1,
         groundAmbient = -1, eye = -1, fogColor = -1, fogDensity = -1, shadowMap = -1, shadowTexel = -1,
         pointCount = -1, points = -1, pointColors = -1;
-  } scene_[kSurfaces];
+  } scene_[kSceneVariants];
   struct {
     int lightViewProjection = -1, normalsFollowSize = -1;
   } shadow_;
