@@ -87,7 +87,9 @@ void main() {
 )";
 
 // SURFACE is 0 (plain), 1 (tiles) or 2 (windows): one program per kind of detail, so that no
-// pixel pays for a detail it does not show.
+// pixel pays for a detail it does not show. POINT_LIGHTS is 0 or 1, so that the frames without a
+// flash or a blast (nearly all of them) do not carry the lights' loop: even run no times, it
+// doubles what a software rasteriser spends on a pixel.
 constexpr const char* kSceneFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -137,11 +139,13 @@ void main() {
 #endif
   float shade = texture(uShadowMap, vShadow);
   vec3 lit = albedo * (vAmbient + vSunLit * shade) + vShine * shade + glow;
+#if POINT_LIGHTS
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPoints[i].xyz - vWorld;
     float fade = max(0.0, 1.0 - length(toLight) / uPoints[i].w);
     lit += albedo * uPointColors[i].rgb * fade * 2.0;
   }
+#endif
   // A machine just hit flashes white-hot and fades back.
   lit += (lit + vec3(0.6, 0.5, 0.4)) * (vFlash * 0.8);
   vec3 toEye = uEye - vWorld;
@@ -281,12 +285,15 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
   const std::string header = "#version 330 core\n";
   const auto at = [](unsigned program, const char* name) { return glGetUniformLocation(program, name); };
-  for (int surface = 0; surface < kSurfaces; ++surface) {
-    const std::string define = header + "#define SURFACE " + std::to_string(surface) + "\n";
+  for (int variant = 0; variant < kSceneVariants; ++variant) {
+    const int surface = variant % kSurfaces;
+    const bool points = variant >= kSurfaces;
+    const std::string define = header + "#define SURFACE " + std::to_string(surface) + "\n#define POINT_LIGHTS " +
+                               (points ? "1" : "0") + "\n";
     const unsigned program = Link(header + kInstanceInputs + kSceneVertex, define + kSceneFragment, error);
     if (!program) return false;
-    sceneProgram_[surface] = program;
-    auto& u = scene_[surface];
+    sceneProgram_[variant] = program;
+    auto& u = scene_[variant];
     u.viewProjection = at(program, "uViewProjection");
     u.lightViewProjection = at(program, "uLightViewProjection");
     u.normalsFollowSize = at(program, "uNormalsFollowSize");
@@ -373,6 +380,7 @@ SceneRenderer::GpuMesh& SceneRenderer::MeshFor(uint32_t packed) {
   GpuMesh mesh;
   mesh.indices = static_cast<int>(data.indices.size());
   mesh.normalsFollowSize = data.normalsFollowSize;
+  mesh.closed = data.closed;
   glGenVertexArrays(1, &mesh.vao);
   glGenBuffers(1, &mesh.vbo);
   glGenBuffers(1, &mesh.ibo);
@@ -407,8 +415,9 @@ void SceneRenderer::Gather(const rg::Engine& engine) {
   const auto add = [&](const rg::Mat4& frame, const rg::ShapeGeometry& g, const rg::Vec4& color, float flash,
                        rg::Surface surface, bool castsShadow) {
     const glm::mat3 linear(frame);
+    const float determinant = glm::determinant(linear);
     // A shape squashed flat along an axis has no normals to speak of; it is not drawn.
-    if (std::abs(glm::determinant(linear)) < 1e-9f) return;
+    if (std::abs(determinant) < 1e-9f) return;
     Instance instance;
     std::memcpy(instance.model, glm::value_ptr(frame), sizeof instance.model);
     const float sizeStretch[4] = {g.size.x, g.size.y, g.size.z, g.stretch};
@@ -418,8 +427,8 @@ void SceneRenderer::Gather(const rg::Engine& engine) {
     std::memcpy(instance.extra, extra, sizeof extra);
     const rg::Vec3 reach(glm::length(linear[0]) * g.halfExtents.x, glm::length(linear[1]) * g.halfExtents.y,
                          glm::length(linear[2]) * g.halfExtents.z);
-    const Item item{g.mesh.Packed() | static_cast<uint32_t>(surface) << 16, static_cast<uint32_t>(instances_.size()), 0.0f, rg::Vec3(frame[3]),
-                    glm::length(reach), castsShadow};
+    const uint32_t key = g.mesh.Packed() | static_cast<uint32_t>(surface) << 16 | (determinant < 0.0f ? kMirroredBit : 0u);
+    const Item item{key, static_cast<uint32_t>(instances_.size()), 0.0f, rg::Vec3(frame[3]), glm::length(reach), castsShadow};
     instances_.push_back(instance);
     (color.a < 0.999f ? seeThrough_ : solid_).push_back(item);
   };
@@ -448,11 +457,10 @@ void SceneRenderer::Gather(const rg::Engine& engine) {
   }
 }
 
-void SceneRenderer::Batch(const std::vector<Item>& from, const rg::Vec4 (&planes)[6], bool byDepth,
-                          std::vector<uint32_t>& runs) {
+void SceneRenderer::Batch(const std::vector<Item>& from, const rg::Vec4 (&planes)[6], Order order, std::vector<Run>& runs) {
   runs.clear();
   culled_.clear();
-  const bool shadows = &runs == &shadowRuns_;
+  const bool shadows = order == Order::ByMesh;
   for (const Item& item : from)
     if ((!shadows || item.castsShadow) && Inside(planes, item.centre, item.radius)) {
       culled_.push_back(item);
@@ -462,39 +470,69 @@ void SceneRenderer::Batch(const std::vector<Item>& from, const rg::Vec4 (&planes
       if (rg::IsRound(static_cast<rg::Shape>(shape)) && (shadows || item.radius < item.depth * kCoarseBelow))
         culled_.back().mesh |= rg::MeshKey::kCoarseBit;
     }
-  if (byDepth) {
-    // Farthest first, so that nearer see-through shapes blend over farther ones.
-    std::sort(culled_.begin(), culled_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  } else {
-    std::sort(culled_.begin(), culled_.end(),
-              [](const Item& a, const Item& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.index < b.index; });
+  // How far a shape's far side is: what puts the ground, around the eye but mostly behind
+  // everything on it, after what stands on it.
+  const auto reach = [](const Item& item) { return item.depth + item.radius; };
+  switch (order) {
+    case Order::FarthestFirst:
+      // So that nearer see-through shapes blend over farther ones.
+      std::sort(culled_.begin(), culled_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+      break;
+    case Order::NearestFirst:
+      std::sort(culled_.begin(), culled_.end(), [&](const Item& a, const Item& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : reach(a) < reach(b);
+      });
+      break;
+    case Order::ByMesh:
+      std::sort(culled_.begin(), culled_.end(),
+                [](const Item& a, const Item& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.index < b.index; });
+      break;
   }
   for (const Item& item : culled_) {
     const uint32_t at = static_cast<uint32_t>(upload_.size());
     upload_.push_back(instances_[item.index]);
-    if (!runs.empty() && runs[runs.size() - 3] == item.mesh) {
-      ++runs.back();
+    if (!runs.empty() && runs.back().mesh == item.mesh) {
+      ++runs.back().count;
     } else {
-      runs.insert(runs.end(), {item.mesh, at, 1u});
+      runs.push_back({item.mesh, at, 1u, reach(item)});
     }
   }
+  // Opaque runs nearest first, each its nearest shapes first: a pixel that a near shape has
+  // covered fails the depth test before it is shaded again for a farther one, which on a
+  // software rasteriser halves the shading of a frame.
+  if (order == Order::NearestFirst)
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
 }
 
-void SceneRenderer::DrawRuns(const std::vector<uint32_t>& runs, bool shadows) {
+void SceneRenderer::DrawRuns(const std::vector<Run>& runs, Pass pass) {
+  const bool shadows = pass == Pass::Shadows;
   unsigned current = 0;
-  for (size_t i = 0; i < runs.size(); i += 3) {
-    const GpuMesh& mesh = MeshFor(runs[i] & 0xffff);
-    const uint32_t surface = std::min<uint32_t>(runs[i] >> 16, kSurfaces - 1);
-    const unsigned program = shadows ? shadowProgram_ : sceneProgram_[surface];
+  bool culling = false;
+  for (const Run& run : runs) {
+    const GpuMesh& mesh = MeshFor(run.mesh & 0xffff);
+    const uint32_t variant = std::min<uint32_t>(run.mesh >> 16 & 0xff, kSurfaces - 1) + (pointLit_ ? kSurfaces : 0);
+    // An opaque closed shape's faces turned from the eye lie behind its others: they are not
+    // filled at all. The view's frame is left-handed, so faces wound outward show clockwise
+    // (counter-clockwise once a mirroring frame has turned them). See-through shapes show their
+    // far side through the near one, and the shadow map takes both.
+    const bool cull = pass == Pass::Opaque && mesh.closed;
+    if (cull != culling) {
+      if (cull) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      culling = cull;
+    }
+    if (cull) glFrontFace(run.mesh & kMirroredBit ? GL_CCW : GL_CW);
+    const unsigned program = shadows ? shadowProgram_ : sceneProgram_[variant];
     if (program != current) glUseProgram(current = program);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    SetInstanceAttributes(runs[i + 1]);
-    glUniform1i(shadows ? shadow_.normalsFollowSize : scene_[surface].normalsFollowSize, mesh.normalsFollowSize ? 1 : 0);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(runs[i + 2]));
+    SetInstanceAttributes(run.first);
+    glUniform1i(shadows ? shadow_.normalsFollowSize : scene_[variant].normalsFollowSize, mesh.normalsFollowSize ? 1 : 0);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
     ++drawCalls_;
-    if (!shadows) shapesDrawn_ += static_cast<int>(runs[i + 2]);
+    if (!shadows) shapesDrawn_ += static_cast<int>(run.count);
   }
+  if (culling) glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
@@ -533,9 +571,9 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   FrustumPlanes(viewProjection, cameraPlanes);
   FrustumPlanes(lightViewProjection, lightPlanes);
   upload_.clear();
-  Batch(solid_, lightPlanes, false, shadowRuns_);
-  Batch(solid_, cameraPlanes, false, solidRuns_);
-  Batch(seeThrough_, cameraPlanes, true, seeThroughRuns_);
+  Batch(solid_, lightPlanes, Order::ByMesh, shadowRuns_);
+  Batch(solid_, cameraPlanes, Order::NearestFirst, solidRuns_);
+  Batch(seeThrough_, cameraPlanes, Order::FarthestFirst, seeThroughRuns_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   if (upload_.size() > instanceCapacity_) {
     instanceCapacity_ = std::max(upload_.size(), instanceCapacity_ * 2);
@@ -561,7 +599,7 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(shadow_.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-  DrawRuns(shadowRuns_, true);
+  DrawRuns(shadowRuns_, Pass::Shadows);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 
@@ -581,9 +619,10 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  for (int surface = 0; surface < kSurfaces; ++surface) {
-    const auto& u = scene_[surface];
-    glUseProgram(sceneProgram_[surface]);
+  pointLit_ = pointCount > 0;
+  for (int variant = pointLit_ ? kSurfaces : 0, last = variant + kSurfaces; variant < last; ++variant) {
+    const auto& u = scene_[variant];
+    glUseProgram(sceneProgram_[variant]);
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     glUniform3fv(u.light, 1, glm::value_ptr(kLight));
@@ -601,7 +640,7 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
       glUniform4fv(u.pointColors, pointCount, glm::value_ptr(colors[0]));
     }
   }
-  DrawRuns(solidRuns_, false);
+  DrawRuns(solidRuns_, Pass::Opaque);
   // The sky after the solid shapes, at the far plane, so that only the pixels they left
   // uncovered pay for it; without touching depth.
   glDepthMask(GL_FALSE);
@@ -621,7 +660,7 @@ void SceneRenderer::Draw(const rg::Engine& engine, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawRuns(seeThroughRuns_, false);
+  DrawRuns(seeThroughRuns_, Pass::SeeThrough);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);

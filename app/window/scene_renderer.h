@@ -50,9 +50,12 @@ class SceneRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indices = 0;
     bool normalsFollowSize = true;
+    bool closed = true;
   };
+  // Set on a shape whose frame mirrors it (a negative scale), which turns its faces' winding.
+  static constexpr uint32_t kMirroredBit = 1u << 24;
   struct Item {
-    uint32_t mesh;  // MeshKey::Packed(), and the surface detail above it (bits 16 and up)
+    uint32_t mesh;  // MeshKey::Packed(), the surface detail in bits 16 to 23, kMirroredBit
     uint32_t index; // into items' instances
     float depth;    // distance from the eye: see-through shapes are drawn farthest first
     rg::Vec3 centre;
@@ -60,21 +63,34 @@ class SceneRenderer {
     bool castsShadow;
   };
 
+  // One instanced draw: `count` shapes of one mesh from `first` in the uploaded instances.
+  struct Run {
+    uint32_t mesh, first, count;
+    float nearest;  // the reach from the eye of its first shape
+  };
+  // The shadow map's casters by mesh alone, opaque shapes nearest first, see-through ones
+  // farthest first.
+  enum class Order { ByMesh, NearestFirst, FarthestFirst };
+
   GpuMesh& MeshFor(uint32_t packed);
   void Gather(const rg::Engine& engine);
-  // Writes the culled items of `from` sorted into runs and returns the runs' (mesh, first, count).
-  void Batch(const std::vector<Item>& from, const rg::Vec4 (&planes)[6], bool byDepth, std::vector<uint32_t>& runs);
+  // Writes the culled items of `from` into `runs`, in `order`, and their instances to upload_.
+  void Batch(const std::vector<Item>& from, const rg::Vec4 (&planes)[6], Order order, std::vector<Run>& runs);
   // Each run is drawn by the scene program of its surface detail, or all by the shadow program.
-  void DrawRuns(const std::vector<uint32_t>& runs, bool shadows);
+  enum class Pass { Shadows, Opaque, SeeThrough };
+  void DrawRuns(const std::vector<Run>& runs, Pass pass);
   void DrawShadows(const rg::Mat4& lightViewProjection);
 
   static constexpr int kSurfaces = 3;  // rg::Surface's kinds
-  unsigned sceneProgram_[kSurfaces] = {}, shadowProgram_ = 0, skyProgram_ = 0;
+  // A program per surface, without point lights, then the same with them.
+  static constexpr int kSceneVariants = kSurfaces * 2;
+  unsigned sceneProgram_[kSceneVariants] = {}, shadowProgram_ = 0, skyProgram_ = 0;
+  bool pointLit_ = false;  // this frame has point lights on
   struct {
     int viewProjection = -1, lightViewProjection = -1, normalsFollowSize = -1, light = -1, sun = -1, skyAmbient = -1,
         groundAmbient = -1, eye = -1, fogColor = -1, fogDensity = -1, shadowMap = -1, shadowTexel = -1,
         pointCount = -1, points = -1, pointColors = -1;
-  } scene_[kSurfaces];
+  } scene_[kSceneVariants];
   struct {
     int lightViewProjection = -1, normalsFollowSize = -1;
   } shadow_;
@@ -96,7 +112,7 @@ class SceneRenderer {
   std::vector<Item> solid_, seeThrough_;
   std::vector<Item> culled_;
   std::vector<Instance> upload_;
-  std::vector<uint32_t> shadowRuns_, solidRuns_, seeThroughRuns_;
+  std::vector<Run> shadowRuns_, solidRuns_, seeThroughRuns_;
   int drawCalls_ = 0, shapesDrawn_ = 0, shapesVisible_ = 0;
 };
 

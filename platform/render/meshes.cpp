@@ -217,6 +217,7 @@ MeshData Sphere(bool split, Roundness round) {
 
 MeshData Plane() {
   Builder b;
+  b.mesh.closed = false;
   b.FlatQuad({{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}}, Vectors::up);
   return std::move(b.mesh);
 }
@@ -225,6 +226,37 @@ uint8_t Detail(float fraction, float least) {
   return static_cast<uint8_t>(std::lround(std::clamp(fraction, least, 1.0f) * kDetailSteps));
 }
 float FromDetail(uint8_t detail) { return static_cast<float>(detail) / kDetailSteps; }
+
+// The builders lay faces out by axis and side, which winds half of them each way; each triangle
+// is turned to face the way its normals do. Its corners are taken as placed with some stretch,
+// where a bevel's corner or a capsule's band, all on one point of the unit mesh, open up.
+MeshData WoundOutward(MeshData mesh) {
+  constexpr float kProbeStretch = 0.25f;
+  const auto at = [&](uint32_t i) { return mesh.vertices[i].position + mesh.vertices[i].offset * kProbeStretch; };
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+    const Vec3 facing = glm::cross(at(b) - at(a), at(c) - at(a));
+    const Vec3 normals = mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal;
+    if (glm::dot(facing, normals) < 0.0f) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
+  }
+  return mesh;
+}
+
+MeshData Build(MeshKey key) {
+  const Roundness round = key.coarse && IsRound(key.shape) ? kCoarse : kFine;
+  switch (key.shape) {
+    case Shape::Box: return Box();
+    case Shape::BevelBox: return BevelBox();
+    case Shape::Wedge: return Wedge(FromDetail(key.detail));
+    case Shape::Cylinder: return TaperedCylinder(1.0f, round.segments);
+    case Shape::TaperedCylinder: return TaperedCylinder(FromDetail(key.detail), round.segments);
+    case Shape::Tube: return Tube(FromDetail(key.detail), round.segments);
+    case Shape::Sphere: return Sphere(false, round);
+    case Shape::Capsule: return Sphere(true, round);
+    case Shape::Plane: return Plane();
+  }
+  return Box();
+}
 
 }  // namespace
 
@@ -270,21 +302,7 @@ bool IsRound(Shape shape) {
          shape == Shape::TaperedCylinder || shape == Shape::Tube;
 }
 
-MeshData BuildMesh(MeshKey key) {
-  const Roundness round = key.coarse && IsRound(key.shape) ? kCoarse : kFine;
-  switch (key.shape) {
-    case Shape::Box: return Box();
-    case Shape::BevelBox: return BevelBox();
-    case Shape::Wedge: return Wedge(FromDetail(key.detail));
-    case Shape::Cylinder: return TaperedCylinder(1.0f, round.segments);
-    case Shape::TaperedCylinder: return TaperedCylinder(FromDetail(key.detail), round.segments);
-    case Shape::Tube: return Tube(FromDetail(key.detail), round.segments);
-    case Shape::Sphere: return Sphere(false, round);
-    case Shape::Capsule: return Sphere(true, round);
-    case Shape::Plane: return Plane();
-  }
-  return Box();
-}
+MeshData BuildMesh(MeshKey key) { return WoundOutward(Build(key)); }
 
 Vec3 PlaceNormal(const MeshVertex& v, const MeshData& mesh, const ShapeGeometry& g) {
   if (!mesh.normalsFollowSize) return v.normal;

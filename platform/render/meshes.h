@@ -30,6 +30,10 @@ struct MeshData {
   // True when the normals belong to the unit mesh and turn as it is scaled by `size` (they are
   // then transformed by the inverse of the scale); false when they hold at any size as they are.
   bool normalsFollowSize = true;
+  // Every triangle winds counter-clockwise seen from the side its normals face. A closed mesh
+  // (all but the plane) is never seen from inside, so a renderer may skip the triangles that
+  // face away from the eye.
+  bool closed = true;
 };
 
 // Which mesh a renderer uses: its kind, and for the kinds whose outline depends on it, the taper

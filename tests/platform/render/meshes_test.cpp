@@ -1,5 +1,5 @@
 // The shapes' generated meshes, measured as placed for a renderer: closed where they should be,
-// lit by normals that match their faces, and the outlines their names promise.
+// lit by normals that match their faces, wound outward, and the outlines their names promise.
 #include "platform/render/meshes.h"
 #include "tests/support/test_world.h"
 
@@ -16,6 +16,7 @@ namespace {
 struct Placed {
   std::vector<Vec3> positions, normals;
   std::vector<uint32_t> indices;
+  bool closed = false;
 };
 
 struct Case {
@@ -59,6 +60,7 @@ Placed Place(const ShapeRenderer& r, ShapeGeometry& geometry) {
     p.normals.push_back(PlaceNormal(v, mesh, geometry));
   }
   p.indices = mesh.indices;
+  p.closed = mesh.closed;
   return p;
 }
 
@@ -103,6 +105,9 @@ TEST(Meshes, EveryShapeIsClosedFillsItsExtentsAndIsLitByNormalsThatMatchItsFaces
         ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
         // The vertex normal leans no more than a segment's turn from its face (either winding).
         EXPECT_GT(std::fabs(glm::dot(n, face)), 0.93f) << "triangle " << t / 3;
+        // Wound counter-clockwise seen from where the normals face, so that a renderer that
+        // skips the triangles facing away from the eye skips only hidden ones.
+        EXPECT_GT(glm::dot(n, face), 0.0f) << "triangle " << t / 3 << " winds inward";
         if (std::fabs(glm::dot(n, face)) < 0.9999f) curved = true;
       }
       for (int k = 0; k < 3; ++k) {
@@ -113,6 +118,7 @@ TEST(Meshes, EveryShapeIsClosedFillsItsExtentsAndIsLitByNormalsThatMatchItsFaces
     }
     // Hard-edged shapes are flat on every face; round ones shade smoothly across their walls.
     EXPECT_EQ(curved, c.smooth);
+    EXPECT_EQ(p.closed, c.closed);
     if (c.closed) {
       for (const auto& [edge, uses] : edges) ASSERT_EQ(uses, 2) << "an edge of the surface is open or doubled";
     }
