@@ -6,6 +6,7 @@
 #include "platform/core/math.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,7 @@ class UIEvent {
  public:
   using Listener = std::function<void(Args...)>;
 
-  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+  void AddListener(Listener listener) { listeners_.push_back(std::make_shared<const Listener>(std::move(listener))); }
   // Binds a registered operation by name; it receives the event's value when it takes one.
   void AddCall(Component& target, std::string method) {
     AddListener([call = NamedCall(target, std::move(method))](Args... args) { call.Call(ToArg(args...)); });
@@ -43,8 +44,10 @@ class UIEvent {
   void Invoke(Args... args) const {
     const size_t count = listeners_.size();
     for (size_t i = 0; i < count && i < listeners_.size(); ++i) {
-      const Listener listener = listeners_[i];  // survives a RemoveAllListeners inside it
-      if (listener) listener(args...);
+      // Held while it runs: it survives a RemoveAllListeners inside it, and holding it copies
+      // no callable, so that a press allocates nothing.
+      const std::shared_ptr<const Listener> listener = listeners_[i];
+      if (*listener) (*listener)(args...);
     }
   }
 
@@ -57,7 +60,9 @@ class UIEvent {
     else
       return {};
   }
-  std::vector<Listener> listeners_;
+  // Shared by a copy of the event (an interface copied with its object), as the callables
+  // never change once added.
+  std::vector<std::shared_ptr<const Listener>> listeners_;
 };
 
 struct PointerEventData {
