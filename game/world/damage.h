@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/work_list.h"
 
 #include <memory>
 #include <string>
@@ -62,9 +63,9 @@ class Damage : public DamageBase {
   void ExplodeDamage();
   bool acted_ = false;
   // Kept for the next shot of a pooled copy.
-  std::vector<rg::Collider*> mine_;
-  std::vector<rg::Collider*> theirs_;
-  std::vector<rg::Collider*> reached_;
+  rg::WorkList<rg::Collider*, 16> mine_;
+  rg::WorkList<rg::Collider*, 16> theirs_;
+  rg::WorkList<rg::Collider*, 32> reached_;
 };
 
 // Links to targets ahead, each nearer than the last: a lightning chain.

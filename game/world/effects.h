@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/work_list.h"
 
 #include <memory>
 #include <vector>
@@ -27,8 +28,8 @@ class Explosion : public rg::Component {
 
  private:
   // Kept for the next blast of a pooled copy.
-  std::vector<rg::Collider*> reached_;
-  std::vector<rg::Rigidbody*> pushed_;
+  rg::WorkList<rg::Collider*, 32> reached_;
+  rg::WorkList<rg::Rigidbody*, 32> pushed_;
 
  public:
 
@@ -74,9 +75,10 @@ class FadeAway : public rg::Component {
   void Update() override;
 
  private:
+  static constexpr size_t kParts = 32;  // of a machine's wreck, and more
   float born_ = 0.0f;
-  std::vector<float> alphas_;  // of the shapes, as they were
+  rg::WorkList<float, kParts> alphas_;  // of the shapes, as they were
   // Kept between frames, so that a fading wreck allocates nothing.
-  std::vector<rg::ShapeRenderer*> shapes_;
-  std::vector<rg::ParticleSystem*> smokes_;
+  rg::WorkList<rg::ShapeRenderer*, kParts> shapes_;
+  rg::WorkList<rg::ParticleSystem*, kParts> smokes_;
 };

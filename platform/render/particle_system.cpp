@@ -43,7 +43,11 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       blend(other.blend),
       lengthScale(other.lengthScale),
       useAutoRandomSeed(other.useAutoRandomSeed),
-      randomSeed(other.randomSeed) {}
+      randomSeed(other.randomSeed) {
+  // The room for its particles comes with the copy, made with the level for a copy kept ready in
+  // a pool, rather than when it wakes in the middle of a fight.
+  particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
+}
 
 // The settings as the copy constructor takes them, the running state as a new system's; the
 // particle list keeps its room, so that an effect taken again from a pool allocates nothing.

@@ -7,6 +7,7 @@
 #include "platform/ui/shortcut.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace rg {
@@ -36,12 +37,22 @@ GameObject* ClickReceiver(GameObject& start) {
 }
 
 void Click(GameObject& receiver, const PointerEventData& event) {
-  // Taken first: a handler may add components or destroy others of the object.
-  std::vector<Ref<Component>> handlers;
-  for (const auto& component : receiver.components())
-    if (dynamic_cast<PointerClickHandler*>(component.get())) handlers.emplace_back(component.get());
-  for (const Ref<Component>& handler : handlers)
+  // Taken first: a handler may add components or destroy others of the object. An object has
+  // a handful at most, held in place, so that a press allocates nothing.
+  constexpr size_t kInPlace = 8;
+  std::array<Ref<Component>, kInPlace> inPlace;
+  std::vector<Ref<Component>> more;
+  size_t count = 0;
+  for (const auto& component : receiver.components()) {
+    if (!dynamic_cast<PointerClickHandler*>(component.get())) continue;
+    if (count < kInPlace) inPlace[count] = component.get();
+    else more.emplace_back(component.get());
+    ++count;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const Ref<Component>& handler = i < kInPlace ? inPlace[i] : more[i - kInPlace];
     if (Component* c = handler.Get(); c && c->IsActiveAndEnabled()) As<PointerClickHandler>(c)->OnPointerClick(event);
+  }
 }
 
 const Canvas* EnclosingCanvas(const Transform& from) {

@@ -1,5 +1,6 @@
 // Copies made by Engine::Spawn go back to a pool when destroyed and come back as fresh copies.
 #include "platform/core/engine.h"
+#include "platform/core/work_list.h"
 #include "tests/platform/core/recorder.h"
 #include "tests/support/test_world.h"
 
@@ -16,6 +17,7 @@ class PoolCounter : public Component {
   int setting = 3;
   int ticks = 0;
   std::vector<int> seen;
+  WorkList<int, 8> work;
   Ref<GameObject> other;
 
  protected:
@@ -131,6 +133,27 @@ TEST(Pool, ReservedCopiesWaitAsleepAndSpawnAsFreshOnes) {
     EXPECT_EQ(std::vector<std::string>(world.journal.begin(), world.journal.begin() + 6), expected);
     EXPECT_EQ(shot->GetComponent<PoolCounter>()->ticks, 1);
   }
+}
+
+// A copy's working list starts empty whatever its original held, with its room from the copy's
+// making; reused from the pool, it is emptied into the same room.
+TEST(Pool, AWorkListStartsEmptyWithItsRoomAndKeepsItThroughReuse) {
+  Pooled world;
+  world.counter->work.assign({1, 2, 3});
+  world.engine().Reserve(*world.original, 1);
+  world.Frame();
+  GameObject* shot = world.Spawn();
+  WorkList<int, 8>& work = shot->GetComponent<PoolCounter>()->work;
+  EXPECT_TRUE(work.empty());
+  EXPECT_GE(work.capacity(), 8u);
+  work.assign({4, 5, 6, 7});
+  const int* room = work.data();
+  world.engine().Destroy(shot);
+  world.Frame();
+  GameObject* again = world.Spawn();
+  ASSERT_EQ(again, shot);
+  EXPECT_TRUE(again->GetComponent<PoolCounter>()->work.empty());
+  EXPECT_EQ(again->GetComponent<PoolCounter>()->work.data(), room) << "the same room, not a new one";
 }
 
 // A pooled copy and a new one side by side live the same lives.
