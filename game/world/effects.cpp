@@ -53,8 +53,9 @@ void FlashLight::Update() {
 
 void FadeAway::Start() {
   born_ = rg::Time::time();
-  for (const rg::ShapeRenderer* shape : gameObject().GetComponentsInChildren<rg::ShapeRenderer>(true))
-    alphas_.push_back(shape->color.a);
+  gameObject().GetComponentsInChildren(shapes_, true);
+  alphas_.clear();
+  for (const rg::ShapeRenderer* shape : shapes_) alphas_.push_back(shape->color.a);
 }
 
 void FadeAway::Update() {
