@@ -252,6 +252,7 @@ void RigMissiles(rg::Engine& engine, rg::GameObject& body, const Controls& c, rg
   launcher->Ammo = launcher->AmmoMax = 4;
   launcher->ReloadTime = 3.0f;
   launcher->SoundGun = {art::MissileLaunch()};
+  launcher->KeepShotsReady();  // it wakes when the rocket pack is bought
   launcher->TargetLockOnTexture = rg::Sprite::Create("LockingOn", 1, 1, {255, 210, 60, 200});
   launcher->TargetLockedTexture = rg::Sprite::Create("LockedOn", 1, 1, {255, 50, 40, 230});
   launcher->LockMark = c.lockMark;

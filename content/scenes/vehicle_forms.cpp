@@ -290,6 +290,7 @@ class VehicleFormsBuilder {
     launcher->FireRate = 0.3f;
     launcher->Spread = 0.0f;
     launcher->SoundGun = {art::CannonShot()};
+    launcher->KeepShotsReady();  // it wakes with the first change into the car
     auto* voice = barrel->AddComponent<rg::AudioSource>();
     voice->playOnAwake = false;
     voice->spatialBlend = 1.0f;

@@ -83,9 +83,9 @@ void WeaponLauncher::Start() {
   audioSource = source;
 }
 
-// A launcher starts with its level: the shots of a burst, their flashes, sparks and shells are
-// copied now, so that the fight takes them from the pools instead of making them in its frames.
 void WeaponLauncher::KeepShotsReady() {
+  if (shotsReady_) return;
+  shotsReady_ = true;
   constexpr int kBurst = 8;  // shots of one launcher in the air at once, at most, as a rule
   const auto copies = static_cast<size_t>(InfinityAmmo ? kBurst : std::clamp(AmmoMax, 1, kBurst));
   rg::Engine& e = engine();

@@ -76,6 +76,7 @@ class WeaponLauncher : public WeaponBase {
   // ---- working state
   float timetolockcount = 0.0f;
   float nextFireTime = 0.0f;
+  bool shotsReady_ = false;
   rg::Ref<rg::GameObject> target;  // locked
   rg::Vec3 torqueTemp{0.0f};
   float reloadTimeTemp = 0.0f;
@@ -90,6 +91,11 @@ class WeaponLauncher : public WeaponBase {
   // One shot, if the interval and the ammunition allow it.
   void Shoot();
 
+  // Copies a burst of its shots, their flashes, sparks and shells into the pools, once: at its
+  // start, or earlier, as its machine is built, for a launcher that wakes in the middle of a
+  // level (the car's gun at the first change), so that the level's frames take them ready.
+  void KeepShotsReady();
+
  protected:
   void Start() override;
   void Update() override;
@@ -100,7 +106,6 @@ class WeaponLauncher : public WeaponBase {
   void LockOn(float now);
   void DrawHUD();
   void Reload(float now);
-  void KeepShotsReady();
   void Play(const std::shared_ptr<rg::AudioClip>& sound);
 };
 
