@@ -316,6 +316,7 @@ class VehicleFormsBuilder {
     auto* animator = model->AddComponent<rg::Animator>();
     animator->SetController(Morph(library));
     animator->applyRootMotion = false;
+    animator->Prepare();  // it first plays at the first change, in the middle of the level
     model->SetActive(false);
 
     // The robot shows its change button only while it walks, not while it aims.

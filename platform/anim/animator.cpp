@@ -388,6 +388,10 @@ void Animator::Evaluate(float dt) {
   deltaRotation_ = AngleAxis(rootTurn_, Vectors::up);
 }
 
+void Animator::Prepare() {
+  if (controller_ && !pose_.bound()) BindPose();
+}
+
 void Animator::BindPose() {
   std::vector<const AnimationClip*> clips;
   for (const AnimatorLayer& layer : controller_->layers)

@@ -51,6 +51,10 @@ class Animator final : public Component {
   // overlay reads "In" and "Out"); reading one that was never set gives false or 0.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+  // Finds now the parts its clips move, which its first frame would do otherwise: for a machine
+  // built asleep that wakes in the middle of a level (the fold into the car), so that the
+  // waking frame does not build the binding. Nothing without a controller or once bound.
+  void Prepare();
 
   bool applyRootMotion = true;
   float speed = 1.0f;

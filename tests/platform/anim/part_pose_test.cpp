@@ -77,6 +77,25 @@ TEST_F(Rig, AStateMovesTheNamedPartsFromTheirRestPose) {
   EXPECT_NEAR(LegPitch(), 30.0f, 1.0f);
 }
 
+// Prepared while its machine is built asleep, an animator moves nothing until woken, and then
+// plays from its rest pose as one bound at its first frame does.
+TEST_F(Rig, APreparedAnimatorWaitsAsleepAndPlaysFromItsRestPoseWhenWoken) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->layers.push_back({"Base", {{"Walk", Motion::Clip(Clip("Walk", 1.0f, true, {
+      Curve("Hips/Leg", CurveProperty::Rotation, {{0.0f, {30, 0, 0}}, {0.5f, {-30, 0, 0}}})}))}}, "", {}});
+  body->SetActive(false);
+  auto* animator = body->AddComponent<Animator>();
+  animator->SetController(controller);
+  animator->Prepare();
+  world.Seconds(0.3);
+  EXPECT_NEAR(LegPitch(), 0.0f, 1e-3f) << "asleep, nothing moves";
+  body->SetActive(true);
+  world.Seconds(0.5);
+  EXPECT_NEAR(LegPitch(), -30.0f, 1.0f);
+  const Quat expected = Euler(0.0f, 0.0f, 5.0f) * Euler(-30.0f, 0.0f, 0.0f);
+  EXPECT_GT(std::abs(glm::dot(leg->transform().localRotation(), expected)), 0.9999f) << "turned after its rest rotation";
+}
+
 TEST_F(Rig, BlendsAndCrossFadesWeighThePosesTheyMix) {
   auto bent = [](const char* name, float degrees) {
     return Clip(name, 1.0f, true, {Curve("Hips/Leg", CurveProperty::Rotation, {{0.0f, {degrees, 0, 0}}})});
