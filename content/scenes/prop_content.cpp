@@ -267,6 +267,8 @@ void BuildSky(rg::Engine& engine, rg::GameObject& level, const ThemeLook& look) 
 
 }  // namespace content
 
+void SupplyPickup::Start() { sound_ = art::CoinPickup(); }
+
 void SupplyPickup::OnTriggerEnter(rg::Collider& other) {
   if (taken_) return;
   rg::GameObject* toucher = &other.gameObject();
@@ -274,7 +276,7 @@ void SupplyPickup::OnTriggerEnter(rg::Collider& other) {
   if (toucher->tag() != "Player") return;
   taken_ = true;
   toucher->SendMessage("ChangeHealth", rg::Arg(Amount), rg::SendMessageOptions::DontRequireReceiver);
-  rg::AudioSource::PlayClipAtPoint(art::CoinPickup(), transform().position(), 0.8f, 140);
+  rg::AudioSource::PlayClipAtPoint(sound_ ? sound_ : art::CoinPickup(), transform().position(), 0.8f, 140);
   rg::Transform* parent = transform().parent();
   engine().Destroy(TakeParent && parent ? &parent->gameObject() : &gameObject());
 }

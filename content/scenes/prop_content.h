@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace rg {
+class AudioClip;
 class Engine;
 class Material;
 class Transform;
@@ -54,8 +55,12 @@ class SupplyPickup : public rg::Component {
 
   void OnTriggerEnter(rg::Collider& other) override;
 
+ protected:
+  void Start() override;
+
  private:
   bool taken_ = false;
+  std::shared_ptr<rg::AudioClip> sound_;  // made with the level, not in the frame it is taken
 };
 
 // Makes its sky the scene's sky when its level comes into play.

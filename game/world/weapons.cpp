@@ -89,7 +89,16 @@ void WeaponLauncher::KeepShotsReady() {
   constexpr int kBurst = 8;  // shots of one launcher in the air at once, at most, as a rule
   const auto copies = static_cast<size_t>(InfinityAmmo ? kBurst : std::clamp(AmmoMax, 1, kBurst));
   rg::Engine& e = engine();
-  if (const rg::GameObject* missile = Missile.Get()) {
+  if (rg::GameObject* missile = Missile.Get()) {
+    // The template carries the tags each shot is given, so that its copies have their room.
+    if (DamageBase* damage = missile->GetComponent<DamageBase>()) {
+      damage->TargetTag = TargetTag;
+      damage->IgnoreTag = IgnoreTag;
+    }
+    if (WeaponBase* mover = missile->GetComponent<WeaponBase>()) {
+      mover->TargetTag = TargetTag;
+      mover->IgnoreTag = IgnoreTag;
+    }
     e.Reserve(*missile, copies);
     if (const Damage* damage = missile->GetComponent<Damage>())
       if (const rg::GameObject* effect = damage->Effect.Get()) e.Reserve(*effect, 2);

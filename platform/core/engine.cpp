@@ -11,6 +11,15 @@ constexpr double kTimeEpsilon = 1e-6;
 Engine::Engine(EngineOptions options) : options_(options), previous_(g_current) {
   g_current = this;
   Random::InitState(options_.seed);
+  // Room for a level's worth of components in the frame's lists and queues, made with the
+  // engine: otherwise they grow in the middle of a fight, whenever more is alive than ever.
+  constexpr size_t kComponents = 4096, kQueued = 1024;
+  for (auto& list : phaseLists_) list.reserve(kComponents);
+  for (auto& list : pendingLists_) list.reserve(kQueued);
+  componentsToFree_.reserve(kQueued);
+  startQueue_.reserve(kQueued);
+  awakeQueue_.reserve(kQueued);
+  timedDestroys_.reserve(kQueued);
 }
 
 Engine::~Engine() {

@@ -88,6 +88,18 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   broadphase.m_deferedcollide = true;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   layerCollides.fill(0xFFFFFFFFu);
+  StockIgnoredPairs();
+  // The same for the lists a step walks: room for a level's bodies, made with the world.
+  constexpr size_t kBodies = 2048, kMoving = 1024;
+  colliders.reserve(kBodies);
+  bodies.reserve(kBodies);
+  pending.reserve(kMoving);
+  dirtyBodies.reserve(kMoving);
+  forcedBodies.reserve(kMoving);
+  moved.reserve(kMoving);
+  movedScratch.reserve(kMoving);
+  previousPairs.reserve(kBodies);
+  currentPairs.reserve(kBodies);
   probe.setCollisionShape(&probeSphere);
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
@@ -277,6 +289,25 @@ void PhysicsWorld::Impl::ForgetCollider(const Collider& collider) {
     }
   }
   partners.clear();
+}
+
+// Every shot ignores its owner's colliders while it flies: the pairs, the partner lists and
+// their spares are made with the world, room for a fight's worth, rather than in the frames in
+// which more shots fly than ever before.
+void PhysicsWorld::Impl::StockIgnoredPairs() {
+  constexpr uint32_t kPairs = 512;
+  constexpr size_t kPartnersEach = 8;
+  ignored.reserve(kPairs);
+  ignoredPartners.reserve(kPairs);
+  spareIgnored.reserve(kPairs);
+  sparePartners.reserve(kPairs);
+  for (uint32_t i = 1; i <= kPairs; ++i) {
+    const ObjectId id{i, 0};  // any ids: the nodes leave the set and the map at once
+    spareIgnored.push_back(ignored.extract(ignored.insert(IgnoredPair{id, id}).first));
+    std::vector<ObjectId>& partners = ignoredPartners[id];
+    partners.reserve(kPartnersEach);
+    sparePartners.push_back(ignoredPartners.extract(id));
+  }
 }
 
 void PhysicsWorld::Impl::Ignore(IgnoredPair pair) {

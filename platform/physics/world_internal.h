@@ -270,6 +270,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   std::vector<decltype(ignored)::node_type> spareIgnored;
   std::vector<decltype(ignoredPartners)::node_type> sparePartners;
   std::vector<ObjectId> forgetScratch;
+  void StockIgnoredPairs();
   void Ignore(IgnoredPair pair);
   void Unignore(IgnoredPair pair);
   std::vector<ObjectId>& PartnersOf(ObjectId id);
