@@ -297,8 +297,7 @@ void Engine::Reserve(const GameObject& original, size_t copies) {
     copy->poolOf_ = original.Id();
     DestroyNow(*copy);
   }
-  DestroyNow(*holder);
-  if (iteratingPhase_ < 0) FreeDead();
+  DestroyImmediate(holder);
 }
 
 void Engine::FreePools() {
