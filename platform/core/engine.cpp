@@ -165,17 +165,27 @@ void Engine::FreeDead() {
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
   }
   componentsToFree_.clear();
+  DropDeadObjects(0);
+  ReturnToPools(0);
+}
+
+void Engine::DropDeadObjects(size_t from) {
   // The pooled leave the list without being freed: their pools own them from here.
-  std::erase_if(objects_, [](std::unique_ptr<GameObject>& o) {
-    if (!o->dead_) return false;
-    if (o->inPool_) static_cast<void>(o.release());
-    return true;
-  });
-  for (GameObject* root : returning_) {
-    PoolOf(root->poolOf_).idle.push_back(root);
+  const auto kept = std::remove_if(objects_.begin() + static_cast<std::ptrdiff_t>(from), objects_.end(),
+                                   [](std::unique_ptr<GameObject>& o) {
+                                     if (!o->dead_) return false;
+                                     if (o->inPool_) static_cast<void>(o.release());
+                                     return true;
+                                   });
+  objects_.erase(kept, objects_.end());
+}
+
+void Engine::ReturnToPools(size_t from) {
+  for (size_t i = from; i < returning_.size(); ++i) {
+    PoolOf(returning_[i]->poolOf_).idle.push_back(returning_[i]);
     ++pooledCount_;
   }
-  returning_.clear();
+  returning_.resize(from);
 }
 
 std::vector<GameObject*>& Engine::DestroyScratch() {
@@ -290,6 +300,8 @@ void Engine::Reserve(const GameObject& original, size_t copies) {
   if (copies == 0) return;
   // Made under a holder that is not active, so that no copy wakes: none plays, moves or enters
   // the physics; destroyed, each goes to the pool whole, as a copy that lived would.
+  const size_t firstMade = objects_.size(), firstReturning = returning_.size();
+  const bool queuesHeldDead = queuesHoldDead_;
   GameObject* holder = CreateObject("Reserved " + original.name());
   holder->SetActive(false);
   for (size_t i = 0; i < copies; ++i) {
@@ -297,7 +309,14 @@ void Engine::Reserve(const GameObject& original, size_t copies) {
     copy->poolOf_ = original.Id();
     DestroyNow(*copy);
   }
-  DestroyImmediate(holder);
+  DestroyNow(*holder);
+  // Asleep, none of them entered a queue or a phase list, and they were the last objects made:
+  // they leave from the end of the object list and the copies go to their pool now, without the
+  // sweep of every list that FreeDead makes (a thousand launchers each reserving their shots
+  // made that sweep a thousand times).
+  DropDeadObjects(firstMade);
+  ReturnToPools(firstReturning);
+  queuesHoldDead_ = queuesHeldDead;
 }
 
 void Engine::FreePools() {

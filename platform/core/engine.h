@@ -307,6 +307,8 @@ class Engine {
   void CompactPhase(int phase);
   void DropDestroyedFromQueues();
   void FreeDead();
+  void DropDeadObjects(size_t from);  // from this place in the object list on
+  void ReturnToPools(size_t from);    // the roots bound for pools from this place in the list on
   void ActiveChanged(GameObject& object);
   void RefreshActive(GameObject& object, bool parentActive);
   void MarkActive(GameObject& object, bool parentActive, std::vector<Ref<GameObject>>& changed);
