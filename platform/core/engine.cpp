@@ -170,8 +170,15 @@ void Engine::FreeDead() {
 }
 
 void Engine::DropDeadObjects(size_t from) {
+  // The list is in the order objects were made (or renewed from a pool), so the first dead one
+  // is found by its sequence: the living before it, a level's worth, are not looked at.
+  const auto firstDead = std::lower_bound(objects_.begin() + static_cast<std::ptrdiff_t>(from), objects_.end(), firstDeadSequence_,
+                                          [](const std::unique_ptr<GameObject>& o, uint64_t sequence) {
+                                            return o->transform_->sequence_ < sequence;
+                                          });
+  if (from == 0) firstDeadSequence_ = kNoDead;
   // The pooled leave the list without being freed: their pools own them from here.
-  const auto kept = std::remove_if(objects_.begin() + static_cast<std::ptrdiff_t>(from), objects_.end(),
+  const auto kept = std::remove_if(firstDead, objects_.end(),
                                    [](std::unique_ptr<GameObject>& o) {
                                      if (!o->dead_) return false;
                                      if (o->inPool_) static_cast<void>(o.release());
@@ -361,7 +368,10 @@ void Engine::DestroyNow(GameObject& object) {
   subtree.push_back(&object);
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Transform* child : subtree[i]->transform().children()) subtree.push_back(&child->gameObject());
-  for (GameObject* go : subtree) go->dead_ = true;
+  for (GameObject* go : subtree) {
+    go->dead_ = true;
+    firstDeadSequence_ = std::min(firstDeadSequence_, go->transform_->sequence_);
+  }
   for (GameObject* go : subtree) {
     for (size_t i = 1; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];

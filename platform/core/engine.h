@@ -353,7 +353,9 @@ class Engine {
   bool SceneCodeRunning() const { return activating_ > 0 || sceneCalls_ > 0 || buildDepth_ > 0; }
   uint64_t nextSequence_ = 1;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // in the order of their transforms' sequence
+  static constexpr uint64_t kNoDead = ~uint64_t{0};
+  uint64_t firstDeadSequence_ = kNoDead;  // the earliest made of the objects dead and still listed
   std::vector<GameObject*> roots_;
   struct StringHash {
     using is_transparent = void;

@@ -11,11 +11,6 @@ void Object::TakeNewId() {
   id_ = ObjectTable::Register(this);
 }
 
-std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 stays empty
-  return slots;
-}
-
 std::vector<uint32_t>& ObjectTable::FreeList() {
   static std::vector<uint32_t> freeList;
   return freeList;

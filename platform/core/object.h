@@ -52,7 +52,11 @@ class ObjectTable {
     Object* object = nullptr;
     uint32_t generation = 0;
   };
-  static std::vector<Slot>& Slots();
+  // In the header: every resolved handle goes through it, a thousand robots' parts each frame.
+  static std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots(1);  // slot 0 stays empty
+    return slots;
+  }
   static std::vector<uint32_t>& FreeList();
 };
 

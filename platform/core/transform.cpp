@@ -31,13 +31,16 @@ uint64_t g_anyChangeStamp = 1;
 uint64_t Transform::anyChangeStamp() { return g_anyChangeStamp; }
 
 // A dirty transform's descendants are all dirty too: reading one cleans it and everything above
-// it. So a child already dirty, with nothing watched below it, has been marked and not read
-// since, and its subtree (a model's many parts, posed every frame) need not be walked again.
+// it. So a transform already dirty, with nothing watched below it, has been marked and not read
+// since, and its subtree (a model's many parts, posed every frame) need not be walked again, nor
+// even its children looked at: with a thousand robots posed, those looks were cache misses.
 void Transform::MarkChanged() {
+  const bool marked = worldDirty_ && watchedInSubtree_ == (watcher_ ? 1 : 0);
   worldDirty_ = true;
   ++changeStamp_;
   ++g_anyChangeStamp;
   if (watcher_) watcher_->TransformMoved(watchToken_);
+  if (marked) return;
   for (Transform* child : children_)
     if (!child->worldDirty_ || child->watchedInSubtree_ > 0) child->MarkChanged();
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 using namespace rg;
 using testing_support::Recorder;
 using testing_support::TestWorld;
@@ -202,6 +206,45 @@ TEST(Pool, ACopyWhoseMakeUpChangedIsFreedAndALaterDelayedDestroyMissesTheNext) {
   const Ref<GameObject> alive = next;
   world.Seconds(1.0);
   EXPECT_TRUE(alive) << "the old delayed destruction was for the copy that went";
+}
+
+// The engine's list of objects loses exactly the dead, whichever were made first: copies
+// reused from the pool, objects made between them and ones made long before die in any order
+// and in any frame, and each of the living is listed once.
+TEST(Pool, TheObjectListKeepsEachLivingObjectOnceAsCopiesComeAndGo) {
+  Pooled world;
+  Engine& engine = world.engine();
+  GameObject* early = engine.CreateObject("Early");
+  world.Frame();
+  const size_t base = engine.ObjectCount();  // the original, its child, the early object
+  std::vector<Ref<GameObject>> alive;
+  std::set<const GameObject*> spawned;
+  int made = 0, reused = 0;
+  // Each round makes, destroys, and destroys the early object once: deaths come from the front,
+  // the middle and the end of the list, some before and some after a reuse.
+  const std::vector<std::vector<int>> rounds{{0, 2}, {1}, {-1, 4}, {3, 5, 6}, {}};
+  for (const std::vector<int>& deaths : rounds) {
+    for (int i = 0; i < 3; ++i) {
+      GameObject* copy = world.Spawn({static_cast<float>(made), 0.0f, 0.0f});
+      reused += spawned.insert(copy).second ? 0 : 1;
+      alive.push_back(copy);
+      ++made;
+      if (i == 1) alive.push_back(engine.CreateObject("Plain " + std::to_string(made)));
+    }
+    for (const int index : deaths) {
+      if (index < 0) {
+        engine.DestroyImmediate(early);
+        early = nullptr;
+      } else if (GameObject* go = alive[static_cast<size_t>(index)].Get()) {
+        engine.Destroy(go);
+      }
+    }
+    world.Frame();
+    size_t listed = 0;
+    for (const Ref<GameObject>& ref : alive) listed += ref && ref->name() == "Shot" ? 2 : (ref ? 1 : 0);
+    EXPECT_EQ(engine.ObjectCount(), base - (early ? 0 : 1) + listed);
+  }
+  EXPECT_GE(reused, 3) << "copies came back from the pool between the deaths";
 }
 
 TEST(Pool, PoolsGoWithTheSceneAndWithTheEngine) {
