@@ -1,6 +1,7 @@
 #include "platform/anim/animation.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ bool Animation::Play(std::string_view name) {
       hold_ = c;
       playing_ = c.get();
       time_ = 0.0f;
+      poseNow_ = true;
       // Events at the very start come with the first frame of the clip.
       for (const AnimationClip::Event& e : c->events)
         if (e.time <= 0.0f) gameObject().SendMessage(e.function, e.argument);
@@ -68,14 +70,45 @@ void Animation::Start() {
   if (playAutomatically && !clip.empty() && !playing_) Play(clip);
 }
 
+namespace {
+// Where the main camera stands this frame, looked up once a frame for every model.
+struct View {
+  const Engine* engine = nullptr;
+  int frame = -1;
+  bool found = false;
+  Vec3 at{0.0f};
+};
+View g_view;
+}  // namespace
+
+bool Animation::PoseDue() const {
+  if (poseNow_ || fullRateDistance <= 0.0f) return true;
+  const Engine& e = engine();
+  if (g_view.engine != &e || g_view.frame != e.time().frameCount) {
+    const Camera* camera = Camera::Main(e);
+    g_view = {&e, e.time().frameCount, camera != nullptr, camera ? camera->transform().position() : Vec3(0.0f)};
+  }
+  if (!g_view.found) return true;
+  const Vec3 offset = transform().position() - g_view.at;
+  const float distance2 = glm::dot(offset, offset);
+  const float near = fullRateDistance * fullRateDistance;
+  const uint64_t every = distance2 <= near ? 1 : (distance2 <= 4.0f * near ? 2 : 4);
+  return (static_cast<uint64_t>(e.time().frameCount) + sequence()) % every == 0;
+}
+
 void Animation::Update() {
   if (!playing_ || !(playing_->length > 0.0f)) return;
   const std::shared_ptr<const AnimationClip> current = hold_;
   const float length = current->length;
   const float before = time_ / length;
   time_ += Time::deltaTime();
+  sincePose_ += Time::deltaTime();
   const float after = time_ / length;
-  Pose(Time::deltaTime());
+  if (PoseDue() || (!current->loop && time_ >= length)) {
+    Pose(sincePose_);
+    sincePose_ = 0.0f;
+    poseNow_ = false;
+  }
   const Ref<Animation> alive = this;
   for (float pass = std::floor(before); pass <= after; pass += 1.0f) {
     if (!current->loop && pass >= 1.0f) break;

@@ -22,6 +22,11 @@ class Animation final : public Component {
   std::string clip;  // played on the first frame, if playAutomatically
   bool playAutomatically = true;
   float fadeTime = 0.2f;  // seconds
+  // Far from the main camera a model is a few pixels tall: beyond this distance its parts are
+  // posed every second frame, beyond twice it every fourth, each model on a beat of its own (a
+  // crowd's poses spread over the frames). A clip's first frame and the frame it ends are always
+  // posed; time and events run every frame. Zero poses every frame.
+  float fullRateDistance = 40.0f;
 
   // Starts the clip from its beginning; an unknown name is logged and changes nothing. Playing
   // the clip that already plays keeps it going.
@@ -46,7 +51,10 @@ class Animation final : public Component {
   float fadingTime_ = 0.0f;
   float fadeElapsed_ = 0.0f;
   void Pose(float dt);
+  bool PoseDue() const;
   PartPose pose_;
+  float sincePose_ = 0.0f;  // game time since the parts were last posed
+  bool poseNow_ = true;     // a new clip, or the first frame
 };
 
 }  // namespace rg

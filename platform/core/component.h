@@ -81,6 +81,9 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
 
+  // The order components were made in within their engine: the same in every run of a scene.
+  uint64_t sequence() const { return sequence_; }
+
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -1,6 +1,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/render/camera.h"
 #include "tests/support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,55 @@ TEST_F(Rig, TheClipPlayerFadesBetweenClipsAndHoldsAOneShotsLastPose) {
   EXPECT_FALSE(player->isPlaying());
   EXPECT_NEAR(PitchOf(hips->transform()), 90.0f, 1.0f) << "lying where the clip ended";
   EXPECT_NEAR(LegPitch(), 0.0f, 0.5f) << "the death leaves the leg at rest";
+}
+
+// Far from the camera a model's parts are posed on some frames only, but a new clip is posed
+// at once and a one-shot clip ends in its last pose whatever the distance.
+TEST_F(Rig, AFarModelIsPosedLessOftenYetStartsAndEndsItsClipsInPose) {
+  GameObject* view = world.engine().CreateObject("Main Camera");
+  view->SetTag("MainCamera");
+  view->AddComponent<Camera>();
+  auto* player = body->AddComponent<Animation>();
+  // The leg swings on without a pause, so every pose differs from the one before it.
+  player->clips = {Clip("Swing", 1.0f, true, {Curve("Hips/Leg", CurveProperty::Rotation, {{0.0f, {0, 0, 0}}, {0.5f, {60, 0, 0}}})}),
+                   Clip("Death", 0.3f, false, {Curve("Hips", CurveProperty::Rotation, {{0.0f, {0, 0, 0}}, {1.0f, {90, 0, 0}}})})};
+  player->clip = "Swing";
+  player->fadeTime = 0.0f;
+  const struct {
+    float distance;
+    int posedOfEight;
+  } cases[] = {{10.0f, 8}, {60.0f, 4}, {200.0f, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    view->transform().SetPosition({0.0f, 0.0f, -c.distance});
+    player->Play("Swing");
+    world.Frame();
+    int posed = 0;
+    for (int i = 0; i < 8; ++i) {
+      const float before = LegPitch();
+      world.Frame();
+      posed += std::abs(LegPitch() - before) > 1e-3f ? 1 : 0;
+    }
+    EXPECT_EQ(posed, c.posedOfEight);
+    player->Stop();
+  }
+  // At the farthest, a clip's first frame and its end are still posed.
+  player->Play("Death");
+  world.Frame();
+  EXPECT_NEAR(PitchOf(hips->transform()), 90.0f * 0.01f / 0.3f, 0.5f) << "the first frame of the new clip";
+  world.Seconds(0.5);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_NEAR(PitchOf(hips->transform()), 90.0f, 0.5f) << "lying where the clip ended";
+  player->fullRateDistance = 0.0f;
+  player->Play("Swing");
+  world.Frame();
+  int posed = 0;
+  for (int i = 0; i < 8; ++i) {
+    const float before = LegPitch();
+    world.Frame();
+    posed += std::abs(LegPitch() - before) > 1e-3f ? 1 : 0;
+  }
+  EXPECT_EQ(posed, 8) << "no distance set: every frame";
 }
 
 }  // namespace
