@@ -264,7 +264,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
   }
   colliders.pop_back();
   std::vector<float> heights = std::move(gone->heights);
-  *gone = ColliderEntry{};  // its shape goes now, as with the entry itself
+  KeepShape(std::move(gone->shape));
+  *gone = ColliderEntry{};  // its other shapes go now, as with the entry itself
   heights.clear();
   gone->heights = std::move(heights);
   spareColliders.push_back(std::move(gone));
@@ -417,7 +418,8 @@ void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
   }
   bodies.pop_back();
   std::vector<ColliderEntry*> members = std::move(gone->members);
-  *gone = BodyEntry{};  // its Bullet body goes now, as with the entry itself
+  rigidBodies.Keep(std::move(gone->object));
+  *gone = BodyEntry{};  // its compound shape goes now, as with the entry itself
   members.clear();
   gone->members = std::move(members);
   spareBodies.push_back(std::move(gone));
@@ -560,7 +562,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
   }
   if (!body.object) {
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
-    body.object = std::make_unique<btRigidBody>(info);
+    body.object = rigidBodies.Make(info);
     body.object->setUserPointer(&body);
   }
   btRigidBody& object = *body.object;
