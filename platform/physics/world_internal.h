@@ -6,6 +6,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/stocked_broadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -159,6 +160,7 @@ class Stock {
 // when the level starts.
 constexpr int kStockBodies = 2048;
 constexpr int kStockContacts = 4096;
+constexpr size_t kStockProxies = 1024;  // a level's bodies and the shots of its fiercest moment
 
 class StockedDispatcher final : public btCollisionDispatcher {
  public:
@@ -259,7 +261,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   Engine& engine;
   btDefaultCollisionConfiguration configuration;
   detail::StockedDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  detail::StockedBroadphase broadphase{detail::kStockProxies};
   detail::StockedSolver solver;
   detail::StockedWorld world{&dispatcher, &broadphase, &solver, &configuration};
   detail::PairFilter filter{*this};
