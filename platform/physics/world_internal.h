@@ -150,6 +150,12 @@ class Stock {
     if (object) kept_.push_back(std::move(object));
   }
   void Reserve(size_t count) { kept_.reserve(count); }
+  // Room made ahead: `count` kept from the start.
+  template <class... Args>
+  void Fill(size_t count, const Args&... args) {
+    kept_.reserve(count);
+    while (kept_.size() < count) kept_.push_back(std::make_unique<T>(args...));
+  }
 
  private:
   std::vector<std::unique_ptr<T>> kept_;
@@ -340,6 +346,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   std::vector<decltype(ignoredPartners)::node_type> sparePartners;
   std::vector<ObjectId> forgetScratch;
   void StockIgnoredPairs();
+  void StockBodies();
   void Ignore(IgnoredPair pair);
   void Unignore(IgnoredPair pair);
   std::vector<ObjectId>& PartnersOf(ObjectId id);
