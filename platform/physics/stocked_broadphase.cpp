@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <new>
 
 namespace rg::detail {
@@ -29,6 +30,19 @@ void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
 }
 
 int IndexOf(const btDbvtNode* node) { return node->parent->childs[1] == node ? 1 : 0; }
+
+// Bullet's pair finder between two trees' leaves, as its own broadphase has it.
+struct TreeCollider final : btDbvt::ICollide {
+  explicit TreeCollider(btDbvtBroadphase& b) : broadphase(b) {}
+  void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+    if (na == nb) return;
+    auto* pa = static_cast<btDbvtProxy*>(na->data);
+    auto* pb = static_cast<btDbvtProxy*>(nb->data);
+    broadphase.m_paircache->addOverlappingPair(pa, pb);
+    ++broadphase.m_newpairs;
+  }
+  btDbvtBroadphase& broadphase;
+};
 
 }  // namespace
 
@@ -142,6 +156,83 @@ void StockedBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* 
   m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
   proxy->~btDbvtProxy();
   proxies_.push_back(proxy);
+  m_needcleanup = true;
+}
+
+// Bullet's step of the broadphase, but for the proxies that stood still for a while, which it
+// moves from the tree of moving ones to the tree of still ones: through the stock here.
+void StockedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  if (!m_deferedcollide) {
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    return;
+  }
+  m_sets[0].optimizeIncremental(1 + (m_sets[0].m_leaves * m_dupdates) / 100);
+  if (m_fixedleft) {
+    const int count = 1 + (m_sets[1].m_leaves * m_fupdates) / 100;
+    m_sets[1].optimizeIncremental(1 + (m_sets[1].m_leaves * m_fupdates) / 100);
+    m_fixedleft = std::max(0, m_fixedleft - count);
+  }
+  m_stageCurrent = (m_stageCurrent + 1) % STAGECOUNT;
+  if (btDbvtProxy* current = m_stageRoots[m_stageCurrent]) {
+    do {
+      btDbvtProxy* next = current->links[1];
+      ListRemove(current, m_stageRoots[current->stage]);
+      ListAppend(current, m_stageRoots[STAGECOUNT]);
+      Remove(m_sets[0], current->leaf);
+      current->leaf = Insert(m_sets[1], btDbvtVolume::FromMM(current->m_aabbMin, current->m_aabbMax), current);
+      current->stage = STAGECOUNT;
+      current = next;
+    } while (current);
+    m_fixedleft = m_sets[1].m_leaves;
+    m_needcleanup = true;
+  }
+  {
+    TreeCollider collider(*this);
+    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, m_sets[1].m_root, collider);
+    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, m_sets[0].m_root, collider);
+  }
+  if (m_needcleanup) {
+    btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+    if (pairs.size() > 0) {
+      int ni = std::min(pairs.size(), std::max(m_newpairs, (pairs.size() * m_cupdates) / 100));
+      for (int i = 0; i < ni; ++i) {
+        btBroadphasePair& p = pairs[(m_cid + i) % pairs.size()];
+        auto* pa = static_cast<btDbvtProxy*>(p.m_pProxy0);
+        auto* pb = static_cast<btDbvtProxy*>(p.m_pProxy1);
+        if (!Intersect(pa->leaf->volume, pb->leaf->volume)) {
+          m_paircache->removeOverlappingPair(pa, pb, dispatcher);
+          --ni;
+          --i;
+        }
+      }
+      m_cid = pairs.size() > 0 ? (m_cid + ni) % pairs.size() : 0;
+    }
+  }
+  ++m_pid;
+  m_newpairs = 1;
+  m_needcleanup = false;
+  m_updates_ratio = m_updates_call > 0 ? static_cast<btScalar>(m_updates_done) / static_cast<btScalar>(m_updates_call) : 0;
+  m_updates_done /= 2;
+  m_updates_call /= 2;
+  performDeferredRemoval(dispatcher);
+}
+
+void StockedBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  // A still proxy that moves goes back to the tree of moving ones, through the stock; the rest
+  // is Bullet's own.
+  if (!m_deferedcollide || proxy->stage != STAGECOUNT) {
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    return;
+  }
+  Remove(m_sets[1], proxy->leaf);
+  proxy->leaf = Insert(m_sets[0], btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  ListRemove(proxy, m_stageRoots[proxy->stage]);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  proxy->stage = m_stageCurrent;
+  ListAppend(proxy, m_stageRoots[m_stageCurrent]);
   m_needcleanup = true;
 }
 

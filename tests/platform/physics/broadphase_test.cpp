@@ -45,6 +45,11 @@ std::string Describe(btDbvtBroadphase& broadphase) {
     for (const btDbvtProxy* p = list; p; p = p->links[1]) out += std::to_string(p->m_uniqueId) + ",";
   }
   out += "gid" + std::to_string(broadphase.m_gid);
+  for (const int value : {broadphase.m_stageCurrent, broadphase.m_fixedleft, broadphase.m_cid, broadphase.m_pid,
+                          broadphase.m_newpairs, static_cast<int>(broadphase.m_needcleanup),
+                          static_cast<int>(broadphase.m_updates_call), static_cast<int>(broadphase.m_updates_done)})
+    out += "," + std::to_string(value);
+  out += "," + std::to_string(broadphase.m_updates_ratio);
   btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
   out += "pairs";
   for (int i = 0; i < pairs.size(); ++i)
