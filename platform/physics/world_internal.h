@@ -177,12 +177,15 @@ class StockedDispatcher final : public btCollisionDispatcher {
 
 class StockedSolver final : public btSequentialImpulseConstraintSolver {
  public:
+  // Only the bodies and contacts that touch are solved: a level's fights reach a few hundred.
+  // Its constraint rows are large, so room for more would cost megabytes at every level start.
   StockedSolver() {
-    m_tmpSolverBodyPool.reserve(kStockBodies);
-    m_tmpSolverContactConstraintPool.reserve(kStockContacts);
-    m_tmpSolverContactFrictionConstraintPool.reserve(kStockContacts);
-    m_orderTmpConstraintPool.reserve(kStockContacts);
-    m_orderFrictionConstraintPool.reserve(kStockContacts);
+    constexpr int kSolved = 512, kRows = 1024;
+    m_tmpSolverBodyPool.reserve(kSolved);
+    m_tmpSolverContactConstraintPool.reserve(kRows);
+    m_tmpSolverContactFrictionConstraintPool.reserve(kRows);
+    m_orderTmpConstraintPool.reserve(kRows);
+    m_orderFrictionConstraintPool.reserve(kRows);
   }
 };
 
