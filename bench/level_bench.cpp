@@ -30,7 +30,7 @@
 #include "platform/nav/navigation.h"
 #include "platform/ui/selectable.h"
 
-#include "bench/allocation_counter.h"
+#include "bench/bullet_allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -164,12 +164,12 @@ void BM_LevelPilot(benchmark::State& state) {
   constexpr size_t kLongest = 60 * 900;    // a level without a countdown is bounded as the runner bounds it
   struct Frame {
     double seconds;
-    long long allocations;
+    long long allocations, bullet;
   };
   std::vector<Frame> frames;
   frames.reserve(kLongest);
   double steadySeconds = 0.0, slowest = 0.0;
-  long long steadyAllocations = 0, steadyFrames = 0, allocatingFrames = 0;
+  long long steadyAllocations = 0, steadyBullet = 0, steadyFrames = 0, allocatingFrames = 0;
   bool won = false;
   for (auto _ : state) {
     // Each run from a fresh game: no progress, coins or settings of an earlier one.
@@ -188,11 +188,11 @@ void BM_LevelPilot(benchmark::State& state) {
     while (!pilot.Finished() && frames.size() < kLongest) {
       for (const std::string& line : pilot.Decide())
         if (app::GiveInput(engine, line, error) != app::Input::Given) pilot.Refused(line, error);
-      const long long before = bench::Allocations();
+      const long long before = bench::Allocations(), bulletBefore = bench::BulletAllocations();
       const auto start = std::chrono::steady_clock::now();
       engine.Step(kFrame);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      frames.push_back({seconds, bench::Allocations() - before});
+      frames.push_back({seconds, bench::Allocations() - before, bench::BulletAllocations() - bulletBefore});
     }
     won = pilot.tally().won;
     const double run = std::max(0.0, pilot.tally().playSeconds);
@@ -201,6 +201,7 @@ void BM_LevelPilot(benchmark::State& state) {
     for (size_t i = fight + kEdge; i + kEdge < frames.size(); ++i) {
       steadySeconds += frames[i].seconds;
       steadyAllocations += frames[i].allocations;
+      steadyBullet += frames[i].bullet;
       allocatingFrames += frames[i].allocations > 0;
       slowest = std::max(slowest, frames[i].seconds);
       ++steadyFrames;
@@ -211,6 +212,7 @@ void BM_LevelPilot(benchmark::State& state) {
   state.counters["won"] = won;
   state.counters["steady frames"] = static_cast<double>(steadyFrames) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = static_cast<double>(steadyAllocations) / count;
+  state.counters["of them Bullet's"] = static_cast<double>(steadyBullet) / count;
   state.counters["frames allocating"] = static_cast<double>(allocatingFrames) / count;
   state.counters["slowest us"] = slowest * 1e6;
 }

@@ -8,7 +8,7 @@
 // allocate through malloc and are not counted).
 #include "platform/physics/physics.h"
 
-#include "bench/allocation_counter.h"
+#include "bench/bullet_allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

@@ -18,7 +18,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
-#include "bench/allocation_counter.h"
+#include "bench/bullet_allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,11 +105,12 @@ void Play(benchmark::State& state, Fire fire) {
   std::unique_ptr<Fight> fight = MakeFight(robots, fire);
   Engine& engine = *fight->engine;
   engine.RunSeconds(kSettle, kFrame);
-  long long allocations = 0, bullets = 0, frames = 0;
+  long long allocations = 0, bulletAllocations = 0, bullets = 0, frames = 0;
   for (auto _ : state) {
-    const long long before = bench::Allocations();
+    const long long before = bench::Allocations(), bulletBefore = bench::BulletAllocations();
     engine.Step(kFrame);
     allocations += bench::Allocations() - before;
+    bulletAllocations += bench::BulletAllocations() - bulletBefore;
     ++frames;
     if (frames % 30 == 0) {
       state.PauseTiming();
@@ -120,6 +121,7 @@ void Play(benchmark::State& state, Fire fire) {
   state.counters["robots"] = robots;
   state.counters["live bullets"] = frames >= 30 ? static_cast<double>(bullets) / static_cast<double>(frames / 30) : LiveBullets(engine);
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["of them Bullet's"] = static_cast<double>(bulletAllocations) / static_cast<double>(frames);
   state.counters["us/robot"] = benchmark::Counter(robots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 void BM_Fight(benchmark::State& state) { Play(state, Fire::Half); }

@@ -224,13 +224,38 @@ Vec3 ClosestPointOn(const Geometry& g, const Vec3& point) {
 
 // ---------------------------------------------------------------- Bullet shapes
 
+// Only the primitives are kept: they are what shots are made of. The others go at once.
+void PhysicsWorld::Impl::KeepShape(std::unique_ptr<btCollisionShape> shape) {
+  if (!shape) return;
+  btCollisionShape* raw = shape.get();
+  switch (raw->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      shape.release();
+      spheres.Keep(std::unique_ptr<btSphereShape>(static_cast<btSphereShape*>(raw)));
+      return;
+    case BOX_SHAPE_PROXYTYPE:
+      shape.release();
+      boxes.Keep(std::unique_ptr<btBoxShape>(static_cast<btBoxShape*>(raw)));
+      return;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      shape.release();
+      auto* capsule = static_cast<btCapsuleShape*>(raw);
+      if (capsule->getUpAxis() == 0) capsulesX.Keep(std::unique_ptr<btCapsuleShapeX>(static_cast<btCapsuleShapeX*>(capsule)));
+      else if (capsule->getUpAxis() == 2) capsulesZ.Keep(std::unique_ptr<btCapsuleShapeZ>(static_cast<btCapsuleShapeZ*>(capsule)));
+      else capsulesY.Keep(std::unique_ptr<btCapsuleShape>(capsule));
+      return;
+    }
+    default: return;  // the shape goes with `shape`
+  }
+}
+
 void PhysicsWorld::Impl::BuildShape(ColliderEntry& entry) {
   // The body may still hold the old shape: out of the world it is not read until rebuilt.
   if (entry.body) {
     RemoveFromWorld(*entry.body);
     MarkDirty(*entry.body);
   }
-  entry.shape.reset();
+  KeepShape(std::move(entry.shape));
   entry.mesh.reset();
   entry.heights.clear();
   entry.shapeOffset.setIdentity();
@@ -241,20 +266,20 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& entry) {
   switch (collider.kind()) {
     case ColliderKind::Box: {
       const Geometry g = GeometryOf(collider);
-      auto box = std::make_unique<btBoxShape>(ToBt(g.halfExtents));
+      std::unique_ptr<btBoxShape> box = boxes.Make(ToBt(g.halfExtents));
       // Bullet rounds a box's edges by its margin, inside the box; thin boxes get a thin one.
       const float smallest = std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
       box->setMargin(std::min(0.04f, smallest * 0.5f));
       entry.shape = std::move(box);
       break;
     }
-    case ColliderKind::Sphere: entry.shape = std::make_unique<btSphereShape>(GeometryOf(collider).radius); break;
+    case ColliderKind::Sphere: entry.shape = spheres.Make(GeometryOf(collider).radius); break;
     case ColliderKind::Capsule: {
       const Geometry g = GeometryOf(collider);
       const float length = g.halfSegment * 2.0f;
-      if (g.axis == 0) entry.shape = std::make_unique<btCapsuleShapeX>(g.radius, length);
-      else if (g.axis == 2) entry.shape = std::make_unique<btCapsuleShapeZ>(g.radius, length);
-      else entry.shape = std::make_unique<btCapsuleShape>(g.radius, length);
+      if (g.axis == 0) entry.shape = capsulesX.Make(g.radius, length);
+      else if (g.axis == 2) entry.shape = capsulesZ.Make(g.radius, length);
+      else entry.shape = capsulesY.Make(g.radius, length);
       break;
     }
     case ColliderKind::Mesh: {

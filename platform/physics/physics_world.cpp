@@ -86,7 +86,6 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   // instead of for each moved body as it moves: a fight keeps thousands of shots moving, and one
   // search of the tree against itself costs less than thousands of searches through it.
   broadphase.m_deferedcollide = true;
-  world.getPairCache()->setOverlapFilterCallback(&filter);
   layerCollides.fill(0xFFFFFFFFu);
   StockIgnoredPairs();
   // The same for the lists a step walks: room for a level's bodies, made with the world.
@@ -100,6 +99,18 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   movedScratch.reserve(kMoving);
   previousPairs.reserve(kBodies);
   currentPairs.reserve(kBodies);
+  events.reserve(kMoving);
+  rebuildQueue.reserve(kMoving);  // it trades places with the dirty list at each look
+  spareColliders.reserve(kBodies);
+  spareBodies.reserve(kBodies);
+  watches.reserve(kBodies);
+  spareWatches.reserve(kBodies);
+  foundBodies.reserve(kMoving);
+  foundColliders.reserve(kMoving);
+  actions.reserve(16);
+  forgetScratch.reserve(64);
+  StockBodies();  // before the filter: its stand-in pairs are no bodies'
+  world.getPairCache()->setOverlapFilterCallback(&filter);
   probe.setCollisionShape(&probeSphere);
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
@@ -264,7 +275,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
   }
   colliders.pop_back();
   std::vector<float> heights = std::move(gone->heights);
-  *gone = ColliderEntry{};  // its shape goes now, as with the entry itself
+  KeepShape(std::move(gone->shape));
+  *gone = ColliderEntry{};  // its other shapes go now, as with the entry itself
   heights.clear();
   gone->heights = std::move(heights);
   spareColliders.push_back(std::move(gone));
@@ -308,6 +320,42 @@ void PhysicsWorld::Impl::StockIgnoredPairs() {
     partners.reserve(kPartnersEach);
     sparePartners.push_back(ignoredPartners.extract(id));
   }
+}
+
+// Shots are rigid spheres and boxes: the entries, watch records and Bullet objects of a few
+// hundred of them, and room for the pairs they make, come with the world rather than with the
+// busiest moment of a fight.
+void PhysicsWorld::Impl::StockBodies() {
+  constexpr size_t kShots = 256;
+  rigidBodies.Reserve(2048);
+  rigidBodies.Fill(kShots, btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &emptyShape));
+  spheres.Fill(kShots, btScalar(1));
+  boxes.Fill(kShots / 4, btVector3(1, 1, 1));
+  capsulesY.Fill(kShots / 8, btScalar(1), btScalar(1));
+  for (size_t i = 0; i < kShots; ++i) {
+    spareColliders.push_back(std::make_unique<ColliderEntry>());
+    auto body = std::make_unique<BodyEntry>();
+    body->members.reserve(1);
+    spareBodies.push_back(std::move(body));
+    auto watch = std::make_unique<Watched>();
+    watch->bodies.reserve(1);
+    watch->members.reserve(1);
+    spareWatches.push_back(std::move(watch));
+  }
+  // The pair cache's list and table grow by doubling as pairs are found: made this big at once
+  // by pairs among stand-in proxies, gone again before the first body comes.
+  constexpr int kSide = 91;  // 91 proxies make 4095 pairs
+  std::vector<btBroadphaseProxy> standIns(kSide);
+  for (int i = 0; i < kSide; ++i) {
+    standIns[static_cast<size_t>(i)].m_uniqueId = i + 1;
+    standIns[static_cast<size_t>(i)].m_collisionFilterGroup = -1;
+    standIns[static_cast<size_t>(i)].m_collisionFilterMask = -1;
+  }
+  btOverlappingPairCache& pairs = *broadphase.getOverlappingPairCache();
+  for (btBroadphaseProxy& a : standIns)
+    for (btBroadphaseProxy* b = &a + 1; b != standIns.data() + kSide; ++b) pairs.addOverlappingPair(&a, b);
+  for (btBroadphaseProxy& a : standIns)
+    for (btBroadphaseProxy* b = &a + 1; b != standIns.data() + kSide; ++b) pairs.removeOverlappingPair(&a, b, &dispatcher);
 }
 
 void PhysicsWorld::Impl::Ignore(IgnoredPair pair) {
@@ -417,7 +465,8 @@ void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
   }
   bodies.pop_back();
   std::vector<ColliderEntry*> members = std::move(gone->members);
-  *gone = BodyEntry{};  // its Bullet body goes now, as with the entry itself
+  rigidBodies.Keep(std::move(gone->object));
+  *gone = BodyEntry{};  // its compound shape goes now, as with the entry itself
   members.clear();
   gone->members = std::move(members);
   spareBodies.push_back(std::move(gone));
@@ -560,7 +609,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
   }
   if (!body.object) {
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
-    body.object = std::make_unique<btRigidBody>(info);
+    body.object = rigidBodies.Make(info);
     body.object->setUserPointer(&body);
   }
   btRigidBody& object = *body.object;

@@ -6,7 +6,9 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/stocked_broadphase.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -130,6 +132,75 @@ class PairFilter final : public btOverlapFilterCallback {
   PhysicsWorld::Impl& world_;
 };
 
+// Bullet objects of one type kept once their owner is done with them, for the next one: shots
+// come and go every frame, each with its rigid body and shape. One taken again is made anew in
+// the same memory, so it starts out just as a fresh one would.
+template <class T>
+class Stock {
+ public:
+  template <class... Args>
+  std::unique_ptr<T> Make(Args&&... args) {
+    if (kept_.empty()) return std::make_unique<T>(std::forward<Args>(args)...);
+    T* object = kept_.back().release();
+    kept_.pop_back();
+    object->~T();
+    return std::unique_ptr<T>(new (object) T(std::forward<Args>(args)...));
+  }
+  void Keep(std::unique_ptr<T> object) {
+    if (object) kept_.push_back(std::move(object));
+  }
+  void Reserve(size_t count) { kept_.reserve(count); }
+  // Room made ahead: `count` kept from the start.
+  template <class... Args>
+  void Fill(size_t count, const Args&... args) {
+    kept_.reserve(count);
+    while (kept_.size() < count) kept_.push_back(std::make_unique<T>(args...));
+  }
+
+ private:
+  std::vector<std::unique_ptr<T>> kept_;
+};
+
+// Bullet's parts with room for a level's worth made with them: its lists grow to the most
+// bodies, contacts and manifolds ever seen at once, which a fight reaches in its middle, not
+// when the level starts.
+constexpr int kStockBodies = 2048;
+constexpr int kStockContacts = 4096;
+constexpr size_t kStockProxies = 1024;  // a level's bodies and the shots of its fiercest moment
+
+class StockedDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit StockedDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    m_manifoldsPtr.reserve(kStockContacts);
+  }
+};
+
+class StockedSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  // Only the bodies and contacts that touch are solved: a level's fights reach a few hundred.
+  // Its constraint rows are large, so room for more would cost megabytes at every level start.
+  StockedSolver() {
+    constexpr int kSolved = 512, kRows = 1024;
+    m_tmpSolverBodyPool.reserve(kSolved);
+    m_tmpSolverContactConstraintPool.reserve(kRows);
+    m_tmpSolverContactFrictionConstraintPool.reserve(kRows);
+    m_orderTmpConstraintPool.reserve(kRows);
+    m_orderFrictionConstraintPool.reserve(kRows);
+  }
+};
+
+class StockedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  StockedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+               btCollisionConfiguration* configuration)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    m_collisionObjects.reserve(kStockBodies);
+    m_nonStaticRigidBodies.reserve(kStockBodies);
+    m_actions.reserve(16);
+    getSimulationIslandManager()->getUnionFind().allocate(kStockBodies);
+  }
+};
+
 inline BodyEntry* BodyOf(const btCollisionObject* object) {
   return object ? static_cast<BodyEntry*>(object->getUserPointer()) : nullptr;
 }
@@ -198,14 +269,21 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
 
   Engine& engine;
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  detail::StockedDispatcher dispatcher{&configuration};
+  detail::StockedBroadphase broadphase{detail::kStockProxies};
+  detail::StockedSolver solver;
+  detail::StockedWorld world{&dispatcher, &broadphase, &solver, &configuration};
   detail::PairFilter filter{*this};
   btEmptyShape emptyShape;
   btSphereShape probeSphere{1.0f};
   btCollisionObject probe;
+  detail::Stock<btRigidBody> rigidBodies;
+  detail::Stock<btSphereShape> spheres;
+  detail::Stock<btBoxShape> boxes;
+  detail::Stock<btCapsuleShape> capsulesY;
+  detail::Stock<btCapsuleShapeX> capsulesX;
+  detail::Stock<btCapsuleShapeZ> capsulesZ;
+  void KeepShape(std::unique_ptr<btCollisionShape> shape);
 
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies;
@@ -271,6 +349,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   std::vector<decltype(ignoredPartners)::node_type> sparePartners;
   std::vector<ObjectId> forgetScratch;
   void StockIgnoredPairs();
+  void StockBodies();
   void Ignore(IgnoredPair pair);
   void Unignore(IgnoredPair pair);
   std::vector<ObjectId>& PartnersOf(ObjectId id);

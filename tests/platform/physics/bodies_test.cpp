@@ -283,3 +283,44 @@ TEST(Rigidbody, ReparentingTakesAColliderIntoABodyAndOutAgain) {
 }
 
 }  // namespace
+
+// The bodies and shapes of colliders gone are kept and made anew for the next ones: what a
+// shot was set to (its size, drag, locks, gravity, motion) must not reach the next one.
+TEST(Rigidbody, ABodyMadeFromAGoneOnesStartsAsAFreshOne) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  MakeGround(engine);
+  GameObject* shot = MakeSphere(engine, "Shot", {0.0f, 1.0f, 0.0f}, 0.1f);
+  GameObject* slab = MakeBox(engine, "Slab", {3.0f, 1.0f, 0.0f}, Vec3(2.0f, 0.1f, 1.0f));
+  for (GameObject* gone : {shot, slab}) {
+    Rigidbody* body = AddBody(*gone, 0.2f, false);
+    body->SetDrag(3.0f);
+    body->SetAngularDrag(2.0f);
+    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    body->SetVelocity({30.0f, 0.0f, 5.0f});
+  }
+  world.Frames(10);
+  engine.Destroy(shot);
+  engine.Destroy(slab);
+  world.Frame();
+
+  GameObject* ball = MakeSphere(engine, "Ball", {0.0f, 20.0f, 0.0f}, 0.4f);
+  GameObject* crate = MakeBox(engine, "Crate", {6.0f, 20.0f, 0.0f}, Vec3(1.0f, 2.0f, 1.0f));
+  Rigidbody* ballBody = AddBody(*ball, 1.0f);
+  Rigidbody* crateBody = AddBody(*crate, 1.0f);
+  ballBody->SetVelocity({1.0f, 0.0f, 0.0f});
+  crateBody->SetAngularVelocity({0.0f, 2.0f, 0.0f});
+  world.Seconds(1.0);
+  for (Rigidbody* body : {ballBody, crateBody}) {
+    EXPECT_NEAR(body->velocity().y, -9.81f, 0.25f) << "falls freely, with gravity and without drag";
+    EXPECT_EQ(body->collisionDetectionMode(), CollisionDetectionMode::Discrete);
+  }
+  EXPECT_NEAR(ballBody->velocity().x, 1.0f, 1e-3f);
+  // Two radians a second for a second, less the default angular drag's few degrees: the gone
+  // body's lock would hold it at none, its drag at about fifty.
+  EXPECT_GT(Angle(crate->transform().rotation(), QuatIdentity()), 100.0f) << "turns freely (in degrees)";
+  world.Seconds(4.0);
+  EXPECT_NEAR(ball->transform().position().y, 0.4f, 0.02f) << "rests on its own radius";
+  EXPECT_NEAR(crate->transform().position().y, 1.0f, 0.02f) << "rests on its own half height";
+}
