@@ -418,6 +418,12 @@ void PlayerBeacon::Update() {
   if (const rg::GameObject* player = engine().FindWithTag("Player")) transform().SetPosition(player->transform().position());
 }
 
+void LaserTurret::Start() {
+  // A ray lives a moment, but the effect of its impact stays longer than a turret's interval:
+  // two of each are made with the level.
+  if (const rg::GameObject* ray = Ray.Get()) world::ReserveCopies(*ray, 2);
+}
+
 void LaserTurret::Update() {
   // A destroyed turret stands until it is cleared away, and fires no more.
   if (const CollisionController* self = GetComponent<CollisionController>(); self && self->HP <= 0) return;
