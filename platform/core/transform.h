@@ -145,15 +145,20 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
+  ForEachComponentInChildren<T>([&out](T* c) { out.push_back(c); }, includeInactive);
+}
+
+template <class T, class Visit>
+void GameObject::ForEachComponentInChildren(Visit&& visit, bool includeInactive) const {
   const TypeInfo& type = RegisteredType<T>();
-  // Depth first, each object before its children, straight into the one list.
-  const auto visit = [&out, &type, includeInactive](const auto& self, const GameObject& go) -> void {
+  // Depth first, each object before its children.
+  const auto walk = [&visit, &type, includeInactive](const auto& self, const GameObject& go) -> void {
     if (!includeInactive && !go.activeInHierarchy_) return;
     for (const auto& c : go.components_)
-      if (c->Type().IsA(type)) out.push_back(static_cast<T*>(c.get()));
+      if (c->Type().IsA(type)) visit(static_cast<T*>(c.get()));
     for (Transform* child : go.transform_->children()) self(self, child->gameObject());
   };
-  visit(visit, *this);
+  walk(walk, *this);
 }
 
 template <class T>
