@@ -49,6 +49,9 @@ void PlayerController::Start() {
   if (!camComponent)
     rg::Log::Error("PlayerController on " + gameObject().Path() +
                    ": the camera rig has no camera two levels down; the crosshair will not follow the aim");
+  // The rig goes under the aim mount each time the player aims.
+  if (camTargetObject.size() >= 2)
+    if (rg::Transform* mount = camTargetObject[1].Get()) mount->ReserveChildren(1);
 }
 
 void PlayerController::Update() {

@@ -66,6 +66,9 @@ class Transform final : public Component {
   // Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   void DetachChildren();
+  // Room for `more` children than it has now, for what is put under it later in a fight (a
+  // muzzle flash on a barrel, the camera on an aim mount).
+  void ReserveChildren(size_t more) { children_.reserve(children_.size() + more); }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
