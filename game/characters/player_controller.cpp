@@ -271,10 +271,9 @@ void PlayerController::UnStomp2() {
 void PlayerController::AreaDamage(float damage) {
   const rg::Vec3 centre = transform().position();
   // Held weakly: a receiver may destroy what the blast reached.
-  std::vector<rg::Ref<rg::Collider>> reached;
-  for (rg::Collider* collider : rg::Physics::OverlapSphere(centre, radius_, rg::Physics::kAllLayers))
-    reached.emplace_back(collider);
-  for (const rg::Ref<rg::Collider>& ref : reached) {
+  rg::Physics::OverlapSphere(centre, radius_, stompFound_, rg::Physics::kAllLayers);
+  stompReached_.assign(stompFound_.begin(), stompFound_.end());
+  for (const rg::Ref<rg::Collider>& ref : stompReached_) {
     rg::Collider* collider = ref.Get();
     if (!collider) continue;
     rg::GameObject& object = collider->gameObject();
