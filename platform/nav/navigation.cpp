@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 namespace rg {
@@ -155,7 +154,8 @@ class NavigationSystem final : public EngineSystem {
   void OnObjectDestroyed(GameObject& object) override {
     if (dirty_ || built_.empty()) return;
     for (const auto& component : object.components())
-      if (component->Type().IsA(Collider::StaticType()) && built_.count(static_cast<const Collider*>(component.get())))
+      if (component->Type().IsA(Collider::StaticType()) &&
+          std::binary_search(built_.begin(), built_.end(), static_cast<const Collider*>(component.get())))
         dirty_ = true;
   }
 
@@ -185,7 +185,12 @@ class NavigationSystem final : public EngineSystem {
   std::string file_;        // the mesh in use as a file: header, then Detour's data
   BakedMeshReport baked_;
   std::vector<Ref<NavMeshAgent>> agents_;
-  std::unordered_set<const Collider*> built_;  // the colliders the mesh was made of
+  // The colliders the mesh was made of, by address. It, the geometry and the look-up list keep
+  // their room from one build to the next: something destroyed mid-fight rebuilds the mesh, and
+  // gathering the same ground again allocates nothing.
+  std::vector<const Collider*> built_;
+  Geometry geometry_;
+  std::vector<Collider*> colliders_;
 };
 
 uint64_t NavigationSystem::HashOf(const Geometry& geometry) const {
@@ -293,16 +298,20 @@ void NavigationSystem::Build() {
   // (something destroyed) is made or taken from the cache.
   const std::string bakedFile = std::exchange(settings.bakedFile, {});
 
-  Geometry geometry;
+  Geometry& geometry = geometry_;
+  geometry.vertices.clear();
+  geometry.triangles.clear();
   built_.clear();
   engine_.ForEachObject([&](GameObject& object) {
     if (!object.activeInHierarchy()) return;
-    for (const Collider* collider : object.GetComponents<Collider>())
+    object.GetComponents(colliders_);
+    for (const Collider* collider : colliders_)
       if (IsStaticSolid(*collider)) {
         geometry.Collect(*collider);
-        built_.insert(collider);
+        built_.push_back(collider);
       }
   });
+  std::sort(built_.begin(), built_.end());
   const uint64_t hash = geometry.triangles.empty() ? 0 : HashOf(geometry);
   // The same ground as the mesh in use (a level played again, a scene reloaded): it stays.
   if (query_ && hash == builtHash_) {
