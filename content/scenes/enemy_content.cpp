@@ -173,6 +173,8 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
   // Kinematic: moved by its agent or standing, pushed by nothing, and not part of the ground the
   // navigation is made of.
   enemy->AddComponent<rg::Rigidbody>()->SetIsKinematic(true);
+  // The stomp shoves a robot around.
+  if (design.kind == EnemyDesign::Kind::Robot) enemy->AddComponent<Shove>()->SetEnabled(false);
   enemy->AddComponent<rg::MinimapMarker>();
   auto* target = enemy->AddComponent<CollisionController>();
   target->HP = design.hp;
