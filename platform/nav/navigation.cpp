@@ -173,7 +173,7 @@ class NavigationSystem final : public EngineSystem {
   std::string LoadCached(uint64_t geometryHash) const;
   std::string LoadBaked(const std::string& path, uint64_t geometryHash);
   void StoreCached(uint64_t geometryHash) const;
-  bool Make(const Geometry& geometry, unsigned char*& data, int& dataSize) const;
+  bool Make(const Geometry& geometry, unsigned char*& data, int& dataSize);
 
   Engine& engine_;
   dtNavMesh* mesh_ = nullptr;
@@ -191,6 +191,7 @@ class NavigationSystem final : public EngineSystem {
   std::vector<const Collider*> built_;
   Geometry geometry_;
   std::vector<Collider*> colliders_;
+  std::vector<unsigned char> areas_;  // of each triangle, as Recast marks them
 };
 
 uint64_t NavigationSystem::HashOf(const Geometry& geometry) const {
@@ -330,14 +331,16 @@ void NavigationSystem::Build() {
   int dataSize = 0;
   std::string why;
   if (!bakedFile.empty()) {
-    file_ = LoadBaked(bakedFile, hash);
+    // Into the kept file only when there is one, which would otherwise lose its room.
+    if (std::string baked = LoadBaked(bakedFile, hash); !baked.empty()) file_ = std::move(baked);
     if (!file_.empty() && !(data = Adopt(file_, dataSize, why))) {
       baked_ = {BakedMeshState::Damaged, bakedFile, why};
       Log::Warning("The navigation mesh baked at " + bakedFile + " is damaged (" + why + "); it is made from the scene's geometry");
     }
   }
   if (!data) {
-    file_ = LoadCached(hash);
+    file_.clear();  // a damaged baked file is no kept one
+    if (std::string cached = LoadCached(hash); !cached.empty()) file_ = std::move(cached);
     if (!file_.empty() && !(data = Adopt(file_, dataSize, why)))
       Log::Warning("The navigation mesh kept in " + CachePath(hash) + " is damaged; it is made again (" + why + ")");
   }
@@ -347,7 +350,7 @@ void NavigationSystem::Build() {
       Log::Warning("No navigation mesh could be made of the scene's ground");
       return;
     }
-    file_ = navfile::Encode(hash, data, static_cast<size_t>(dataSize));
+    navfile::EncodeInto(file_, hash, data, static_cast<size_t>(dataSize));
     StoreCached(hash);
   }
   mesh_ = dtAllocNavMesh();
@@ -361,11 +364,15 @@ void NavigationSystem::Build() {
     Log::Warning("The navigation mesh could not be set up");
     Drop();
     file_.clear();
+  } else {
+    // Something of the ground destroyed mid-fight makes the mesh again, about as big: its file
+    // then fits the room kept here.
+    file_.reserve(file_.size() + file_.size() / 4);
   }
 }
 
 // Recast's pipeline, from triangles to Detour's mesh data (owned by the caller, dtFree).
-bool NavigationSystem::Make(const Geometry& geometry, unsigned char*& data, int& dataSize) const {
+bool NavigationSystem::Make(const Geometry& geometry, unsigned char*& data, int& dataSize) {
   const NavMeshBuildSettings& s = settings;
   rcConfig cfg{};
   cfg.cs = s.cellSize;
@@ -393,7 +400,8 @@ bool NavigationSystem::Make(const Geometry& geometry, unsigned char*& data, int&
   rcContourSet* contours = rcAllocContourSet();
   rcPolyMesh* polys = rcAllocPolyMesh();
   rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
-  std::vector<unsigned char> areas(static_cast<size_t>(triangleCount), 0);
+  std::vector<unsigned char>& areas = areas_;
+  areas.assign(static_cast<size_t>(triangleCount), 0);
   bool ok = rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
   if (ok) {
     rcMarkWalkableTriangles(&context, cfg.walkableSlopeAngle, geometry.vertices.data(), vertexCount,
