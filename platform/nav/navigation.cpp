@@ -313,6 +313,8 @@ void NavigationSystem::Build() {
       }
   });
   std::sort(built_.begin(), built_.end());
+  // A mesh loaded at the start is not made, but one made later marks each of these triangles.
+  areas_.reserve(geometry.triangles.size() / 3);
   const uint64_t hash = geometry.triangles.empty() ? 0 : HashOf(geometry);
   // The same ground as the mesh in use (a level played again, a scene reloaded): it stays.
   if (query_ && hash == builtHash_) {
