@@ -173,6 +173,8 @@ void BuildEnemy(rg::Engine& engine, rg::Transform& level, const EnemyDesign& des
   // Kinematic: moved by its agent or standing, pushed by nothing, and not part of the ground the
   // navigation is made of.
   enemy->AddComponent<rg::Rigidbody>()->SetIsKinematic(true);
+  // The stomp shoves a robot around.
+  if (design.kind == EnemyDesign::Kind::Robot) enemy->AddComponent<Shove>()->SetEnabled(false);
   enemy->AddComponent<rg::MinimapMarker>();
   auto* target = enemy->AddComponent<CollisionController>();
   target->HP = design.hp;
@@ -416,6 +418,12 @@ void BuildEnemies(rg::Engine& engine, rg::Transform& level, const std::vector<En
 
 void PlayerBeacon::Update() {
   if (const rg::GameObject* player = engine().FindWithTag("Player")) transform().SetPosition(player->transform().position());
+}
+
+void LaserTurret::Start() {
+  // A ray lives a moment, but the effect of its impact stays longer than a turret's interval:
+  // two of each are made with the level.
+  if (const rg::GameObject* ray = Ray.Get()) world::ReserveCopies(*ray, 2);
 }
 
 void LaserTurret::Update() {

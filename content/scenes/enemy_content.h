@@ -59,6 +59,7 @@ class LaserTurret : public rg::Component {
   float ChestHeight = 1.2f;
 
  protected:
+  void Start() override;
   void Update() override;
 
  private:

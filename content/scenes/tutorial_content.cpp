@@ -45,6 +45,9 @@ void BuildTutorial(rg::Engine& engine, rg::Transform& canvas, rg::Transform& lev
     auto* typer = text->gameObject().AddComponent<TypeWriterEffect>();
     typer->fullText = kLessons[i];
     typer->delay = 0.03f;
+    // A lesson shows in the middle of the level: the room for its letters comes with it.
+    typer->currentText.reserve(typer->fullText.size());
+    text->ReserveText(typer->fullText.size());
     text->gameObject().SetActive(false);
     tutorial->Instruction.emplace_back(&text->gameObject());
   }

@@ -49,6 +49,9 @@ void PlayerController::Start() {
   if (!camComponent)
     rg::Log::Error("PlayerController on " + gameObject().Path() +
                    ": the camera rig has no camera two levels down; the crosshair will not follow the aim");
+  // The rig goes under the aim mount each time the player aims.
+  if (camTargetObject.size() >= 2)
+    if (rg::Transform* mount = camTargetObject[1].Get()) mount->ReserveChildren(1);
 }
 
 void PlayerController::Update() {
@@ -268,10 +271,9 @@ void PlayerController::UnStomp2() {
 void PlayerController::AreaDamage(float damage) {
   const rg::Vec3 centre = transform().position();
   // Held weakly: a receiver may destroy what the blast reached.
-  std::vector<rg::Ref<rg::Collider>> reached;
-  for (rg::Collider* collider : rg::Physics::OverlapSphere(centre, radius_, rg::Physics::kAllLayers))
-    reached.emplace_back(collider);
-  for (const rg::Ref<rg::Collider>& ref : reached) {
+  rg::Physics::OverlapSphere(centre, radius_, stompFound_, rg::Physics::kAllLayers);
+  stompReached_.assign(stompFound_.begin(), stompFound_.end());
+  for (const rg::Ref<rg::Collider>& ref : stompReached_) {
     rg::Collider* collider = ref.Get();
     if (!collider) continue;
     rg::GameObject& object = collider->gameObject();

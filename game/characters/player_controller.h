@@ -11,6 +11,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/work_list.h"
 #include "platform/physics/queries.h"
 #include "platform/render/particle_system.h"
 
@@ -121,4 +122,8 @@ class PlayerController : public rg::Component {
   void SetAnimatorBool(const char* name, bool value) const;
   // The rig's look and follow components, or a logged refusal when the content lacks them.
   bool RigReady() const;
+
+  // What a stomp reached, with room made with the player: a stomp among many allocates nothing.
+  rg::WorkList<rg::Collider*, 64> stompFound_;
+  rg::WorkList<rg::Ref<rg::Collider>, 64> stompReached_;
 };

@@ -52,6 +52,9 @@ void TypeWriterEffect::Start() {
 
 rg::Routine TypeWriterEffect::ShowText(rg::Text* text) {
   const rg::Ref<rg::Text> target = text;
+  // The whole text's room at once, rather than a step up every few letters.
+  currentText.reserve(fullText.size());
+  text->ReserveText(fullText.size());
   for (size_t shown = 0;; shown = NextLetterEnd(fullText, shown)) {
     currentText.assign(fullText, 0, shown);
     if (rg::Text* t = target.Get()) t->SetText(currentText);

@@ -104,6 +104,11 @@ void ChainDamage::Start() {
 
 // ---------------------------------------------------------------- DamageManager
 
+void DamageManager::Start() {
+  // It bursts once: its effect, pieces and all, is copied with the level.
+  if (const rg::GameObject* effect = Effect.Get()) world::ReserveCopies(*effect, 1);
+}
+
 void DamageManager::ApplyDamage(int damage) {
   if (HP < 0) return;
   world::PlayOneOf(HitSound, transform().position());

@@ -109,4 +109,7 @@ class DamageManager : public rg::Component {
   int HP = 100;
 
   void ApplyDamage(int damage);
+
+ protected:
+  void Start() override;
 };

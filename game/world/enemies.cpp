@@ -212,6 +212,7 @@ void Wheels::Update() {
 void Shove::Push(rg::GameObject& object, const rg::Vec3& change) {
   Shove* shove = object.GetComponent<Shove>();
   if (!shove) shove = object.AddComponent<Shove>();
+  if (!shove->enabled()) shove->SetEnabled(true);
   rg::Vec3 v = shove->velocity + rg::Vec3(change.x, 0.0f, change.z);
   if (const float speed = glm::length(v); speed > kMaxSpeed) v *= kMaxSpeed / speed;
   shove->velocity = v;
@@ -220,6 +221,7 @@ void Shove::Push(rg::GameObject& object, const rg::Vec3& change) {
 void Shove::FixedUpdate() {
   if (glm::length(velocity) < kRestSpeed) {
     velocity = rg::Vec3(0.0f);
+    SetEnabled(false);
     return;
   }
   const float dt = rg::Time::fixedDeltaTime();

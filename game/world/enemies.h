@@ -115,7 +115,8 @@ class Wheels : public rg::Component {
 
 // A push for an enemy that physics does not move: enemies are kinematic, walked by their agents,
 // so forces leave them standing. The push slides the enemy along the ground, slowing to a stop,
-// and never off the walkable ground.
+// and never off the walkable ground. At rest it switches itself off until the next push; an enemy
+// that may be pushed carries one, off, from its making, so that the first push adds nothing.
 class Shove : public rg::Component {
   RG_COMPONENT(Shove, rg::Component)
 

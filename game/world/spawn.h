@@ -19,6 +19,11 @@ namespace world {
 // Through the engine's pools: a copy destroyed comes back as the next one, as a fresh copy.
 rg::GameObject* Spawn(const rg::GameObject& original, const rg::Vec3& position, const rg::Quat& rotation);
 
+// Puts `copies` copies of `original` in its pool as the level is built, and with them room for
+// what each copy spawns as it comes to life: a ray's impact, a damage's effect, the pieces of a
+// burst, the links of a chain. The fight then takes them instead of making them in its frames.
+void ReserveCopies(const rg::GameObject& original, size_t copies);
+
 // Shots fly through one another: a bullet never bends another, and a rocket never bursts on an
 // enemy's bullet on its way to the enemy. Every projectile template stands on this layer, which the
 // physics world keeps from meeting itself; aim rays that look for what to strike pass through it.

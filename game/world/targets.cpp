@@ -17,7 +17,7 @@ RG_REGISTER(RayShoot)
 void CollisionController::Start() {
   TotalHealth = static_cast<float>(HP);
   // It dies once: its wreck is copied with the level rather than in the frame it falls.
-  if (const rg::GameObject* effect = Effect.Get()) engine().Reserve(*effect, 1);
+  if (const rg::GameObject* effect = Effect.Get()) world::ReserveCopies(*effect, 1);
   if (!HealthBar) rg::Log::Error(gameObject().Path() + ": a CollisionController needs its HealthBar");
 }
 

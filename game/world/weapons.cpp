@@ -101,9 +101,15 @@ void WeaponLauncher::KeepShotsReady() {
     }
     e.Reserve(*missile, copies);
     if (const Damage* damage = missile->GetComponent<Damage>())
-      if (const rg::GameObject* effect = damage->Effect.Get()) e.Reserve(*effect, 2);
+      if (const rg::GameObject* effect = damage->Effect.Get()) world::ReserveCopies(*effect, 2);
   }
-  if (const rg::GameObject* muzzle = Muzzle.Get()) e.Reserve(*muzzle, 2);
+  if (const rg::GameObject* muzzle = Muzzle.Get()) {
+    e.Reserve(*muzzle, 2);
+    // Each flash burns on the barrel it came from.
+    transform().ReserveChildren(2);
+    for (const rg::Ref<rg::GameObject>& outer : MissileOuter)
+      if (rg::GameObject* barrel = outer.Get()) barrel->transform().ReserveChildren(2);
+  }
   if (const rg::GameObject* shell = Shell.Get()) e.Reserve(*shell, 2);
 }
 

@@ -14,7 +14,10 @@ namespace {
 // Evaluates the enabled animators of active objects, in the order they were enabled.
 class AnimationSystem final : public EngineSystem {
  public:
-  explicit AnimationSystem(Engine&) {}
+  // Room for the animators of a level and the parts it shows later (a robot's car parts come
+  // on when it changes), so that one enabled mid-fight finds its place made.
+  static constexpr size_t kRoom = 512;
+  explicit AnimationSystem(Engine&) { animators_.reserve(kRoom); }
   void Add(Animator& animator) { animators_.push_back(&animator); }
   void Remove(Animator& animator) {
     for (Ref<Animator>& entry : animators_)

@@ -6,27 +6,71 @@
 #include "platform/render/camera.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace rg {
 
+// ---------------------------------------------------------------- kept texts
+
+KeptTexts::KeptTexts(size_t room) : chunkRoom_(std::max<size_t>(room, 64)) {
+  chunks_.reserve(16);
+  chunks_.emplace_back(new char[chunkRoom_]);
+  chunkSize_ = chunkRoom_;
+  // Half full at most, with texts of some 16 chars on average.
+  slots_.resize(std::bit_ceil(std::max<size_t>(chunkRoom_ / 8, 64)));
+}
+
+std::string_view* KeptTexts::Slot(std::string_view text) {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = std::hash<std::string_view>{}(text) & mask;; i = (i + 1) & mask) {
+    if (slots_[i].data() == nullptr || slots_[i] == text) return &slots_[i];
+  }
+}
+
+void KeptTexts::GrowIndex() {
+  std::vector<std::string_view> old(slots_.size() * 2);
+  old.swap(slots_);
+  for (std::string_view kept : old) {
+    if (kept.data()) *Slot(kept) = kept;
+  }
+}
+
+std::string_view KeptTexts::Keep(std::string_view text) {
+  if (text.empty()) return {};
+  std::string_view* slot = Slot(text);
+  if (slot->data()) return *slot;
+  if (chunkSize_ - chunkUsed_ < text.size()) {
+    chunkSize_ = std::max(chunkRoom_, text.size());
+    chunks_.emplace_back(new char[chunkSize_]);
+    chunkUsed_ = 0;
+  }
+  char* at = chunks_.back().get() + chunkUsed_;
+  std::copy(text.begin(), text.end(), at);
+  chunkUsed_ += text.size();
+  *slot = std::string_view(at, text.size());
+  const std::string_view kept = *slot;
+  if (++count_ * 2 > slots_.size()) GrowIndex();
+  return kept;
+}
+
 // ---------------------------------------------------------------- silent back end
 
-std::string_view SilentAudioBackend::Keep(std::string_view text) {
-  auto it = texts_.find(text);
-  if (it == texts_.end()) it = texts_.emplace(text).first;
-  return *it;
+SilentAudioBackend::SilentAudioBackend(Engine& engine, size_t textRoom) : engine_(engine), texts_(textRoom) {
+  // All the room at once, so that neither the record nor a sounding object's path grows by
+  // steps in the middle of a game.
+  played_.reserve(kMaxRecords);
+  pathScratch_.reserve(512);
+  live_.reserve(128);
 }
 
 void SilentAudioBackend::Start(const VoiceStart& voice) {
-  // All the room at once, so that the record does not grow by steps in the middle of a game.
-  if (played_.capacity() < kMaxRecords) played_.reserve(kMaxRecords);
   if (played_.size() >= kMaxRecords) played_.erase(played_.begin(), played_.begin() + kMaxRecords / 2);
   std::string_view source;
   if (voice.object) {
     voice.object->PathInto(pathScratch_);
-    source = Keep(pathScratch_);
+    source = texts_.Keep(pathScratch_);
   }
-  played_.push_back({voice.clip ? Keep(voice.clip->name()) : std::string_view(), source, voice.volume, voice.pan,
+  played_.push_back({voice.clip ? texts_.Keep(voice.clip->name()) : std::string_view(), source, voice.volume, voice.pan,
                      voice.loop, voice.oneShot, voice.priority, paused_, engine_.time().frameCount});
   live_.push_back(voice.id);
 }

@@ -25,7 +25,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace rg {
@@ -67,9 +66,33 @@ struct PlayedSound {
   int frame = 0;
 };
 
+// The one kept copy of each text given: a clip's name or an object's path. The chars go into
+// chunks made up front and the index has its slots from the start, so a new text allocates
+// nothing until that room is used up (and then one more chunk, or a bigger index, at once).
+class KeptTexts {
+ public:
+  explicit KeptTexts(size_t room);
+  // A view of the kept copy, equal to `text`, that stays valid as long as this store does.
+  std::string_view Keep(std::string_view text);
+  size_t size() const { return count_; }
+
+ private:
+  std::string_view* Slot(std::string_view text);
+  void GrowIndex();
+
+  size_t chunkRoom_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t chunkUsed_ = 0;
+  size_t chunkSize_ = 0;  // of the last chunk
+  std::vector<std::string_view> slots_;  // open addressing; a free slot has no data
+  size_t count_ = 0;
+};
+
 class SilentAudioBackend final : public AudioBackend {
  public:
-  explicit SilentAudioBackend(Engine& engine) : engine_(engine) {}
+  // A game names a bounded set of clips and sounding objects; `textRoom` chars hold them all.
+  static constexpr size_t kTextRoom = 64 * 1024;
+  explicit SilentAudioBackend(Engine& engine, size_t textRoom = kTextRoom);
   void Start(const VoiceStart& voice) override;
   void Stop(VoiceId id) override;
   void SetVolume(VoiceId id, float volume, float pan) override;
@@ -84,16 +107,8 @@ class SilentAudioBackend final : public AudioBackend {
   static constexpr size_t kMaxRecords = 4096;
 
  private:
-  // The one kept copy of a clip's name or an object's path, so that recording a sound that
-  // played before allocates nothing; a game has a bounded set of both.
-  std::string_view Keep(std::string_view text);
-
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   Engine& engine_;
-  std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;
+  KeptTexts texts_;
   std::string pathScratch_;
   std::vector<PlayedSound> played_;
   std::vector<VoiceId> live_;

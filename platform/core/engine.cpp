@@ -20,6 +20,10 @@ Engine::Engine(EngineOptions options) : options_(options), previous_(g_current) 
   startQueue_.reserve(kQueued);
   awakeQueue_.reserve(kQueued);
   timedDestroys_.reserve(kQueued);
+  routines_.reserve(kQueued);
+  invokes_.reserve(kQueued);
+  // A level's enemies rest or wait by routines, many at once: their frames are ready for them.
+  detail::StockRoutineFrames(16, 1024);
 }
 
 Engine::~Engine() {

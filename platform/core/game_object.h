@@ -81,6 +81,9 @@ class GameObject final : public Object {
   // Into a list the caller keeps: a hit flash on every shot taken allocates nothing once warm.
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  // Each of them in that same order, handed to `visit` with no list at all.
+  template <class T, class Visit>
+  void ForEachComponentInChildren(Visit&& visit, bool includeInactive = false) const;
   // This object first, then its ancestors.
   template <class T>
   T* GetComponentInParent() const;

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -23,6 +24,7 @@ thread_local bool t_poolGone = false;  // frames freed after the thread's pool w
 
 struct FramePool {
   FreeFrame* heads[kFrameClasses] = {};
+  std::size_t free[kFrameClasses] = {};
   ~FramePool() {
     t_poolGone = true;
     for (FreeFrame*& head : heads)
@@ -53,7 +55,10 @@ void* AllocateRoutineFrame(std::size_t size) {
   const std::size_t cls = ClassOf(size);
   if (!kPooled || cls == 0 || cls > kFrameClasses || t_poolGone) return ::operator new(size);
   FreeFrame*& head = t_pool.heads[cls - 1];
-  if (head) return std::exchange(head, head->next);
+  if (head) {
+    --t_pool.free[cls - 1];
+    return std::exchange(head, head->next);
+  }
   return ::operator new(cls * kFrameStep);
 }
 
@@ -65,6 +70,21 @@ void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
   }
   FreeFrame*& head = t_pool.heads[cls - 1];
   head = new (frame) FreeFrame{head};
+  ++t_pool.free[cls - 1];
+}
+
+void StockRoutineFrames(std::size_t count, std::size_t upToBytes) {
+  if (!kPooled || t_poolGone) return;
+  const std::size_t classes = std::min(ClassOf(upToBytes), kFrameClasses);
+  for (std::size_t cls = 1; cls <= classes; ++cls)
+    while (t_pool.free[cls - 1] < count) FreeRoutineFrame(::operator new(cls * kFrameStep), cls * kFrameStep);
+}
+
+bool RoutineFramesPooled() { return kPooled; }
+
+std::size_t FreeRoutineFrames(std::size_t size) {
+  const std::size_t cls = ClassOf(size);
+  return cls == 0 || cls > kFrameClasses ? 0 : t_pool.free[cls - 1];
 }
 
 void BeginWait(Routine::Handle routine, WaitKind kind, double seconds) {

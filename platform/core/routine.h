@@ -44,6 +44,14 @@ namespace detail {
 // starts a routine each time, and a steady frame should not go to the heap for it.
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+// Tops the calling thread's pool up to `count` free frames of every size up to `upToBytes`, so
+// that the first time that many routines of one size run at once costs no allocation either.
+// Made as an engine is: a thread's later engines find the pool stocked and add nothing.
+void StockRoutineFrames(std::size_t count, std::size_t upToBytes);
+// Free frames kept for routines of `size` bytes on the calling thread; none are kept under the
+// address sanitizer (RoutineFramesPooled false), so that it sees each frame's use after its end.
+std::size_t FreeRoutineFrames(std::size_t size);
+bool RoutineFramesPooled();
 }  // namespace detail
 
 class Routine {

@@ -66,6 +66,9 @@ class Transform final : public Component {
   // Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   void DetachChildren();
+  // Room for `more` children than it has now, for what is put under it later in a fight (a
+  // muzzle flash on a barrel, the camera on an aim mount).
+  void ReserveChildren(size_t more) { children_.reserve(children_.size() + more); }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
@@ -145,15 +148,20 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
+  ForEachComponentInChildren<T>([&out](T* c) { out.push_back(c); }, includeInactive);
+}
+
+template <class T, class Visit>
+void GameObject::ForEachComponentInChildren(Visit&& visit, bool includeInactive) const {
   const TypeInfo& type = RegisteredType<T>();
-  // Depth first, each object before its children, straight into the one list.
-  const auto visit = [&out, &type, includeInactive](const auto& self, const GameObject& go) -> void {
+  // Depth first, each object before its children.
+  const auto walk = [&visit, &type, includeInactive](const auto& self, const GameObject& go) -> void {
     if (!includeInactive && !go.activeInHierarchy_) return;
     for (const auto& c : go.components_)
-      if (c->Type().IsA(type)) out.push_back(static_cast<T*>(c.get()));
+      if (c->Type().IsA(type)) visit(static_cast<T*>(c.get()));
     for (Transform* child : go.transform_->children()) self(self, child->gameObject());
   };
-  visit(visit, *this);
+  walk(walk, *this);
 }
 
 template <class T>

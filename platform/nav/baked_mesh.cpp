@@ -28,14 +28,20 @@ uint64_t Align4(uint64_t x) { return (x + 3) & ~uint64_t{3}; }
 }  // namespace
 
 std::string Encode(uint64_t geometryHash, const unsigned char* data, size_t size) {
-  std::string out(kMagic, sizeof kMagic);
+  std::string out;
+  EncodeInto(out, geometryHash, data, size);
+  return out;
+}
+
+void EncodeInto(std::string& out, uint64_t geometryHash, const unsigned char* data, size_t size) {
+  out.reserve(kHeaderSize + size);
+  out.assign(kMagic, sizeof kMagic);
   Fnv check;
   check.Add(data, size);
   PutLittle(out, geometryHash, 8);
   PutLittle(out, check.value, 8);
   PutLittle(out, size, 4);
   out.append(reinterpret_cast<const char*>(data), size);
-  return out;
 }
 
 bool Decode(std::string_view file, uint64_t& geometryHash, std::string_view& data, std::string& why) {

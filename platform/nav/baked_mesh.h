@@ -31,6 +31,8 @@ struct Fnv {
 inline constexpr size_t kHeaderSize = 8 + 8 + 8 + 4;
 
 std::string Encode(uint64_t geometryHash, const unsigned char* data, size_t size);
+// The same written over `out`, which keeps its room when the file fits it.
+void EncodeInto(std::string& out, uint64_t geometryHash, const unsigned char* data, size_t size);
 
 // The hash and Detour's data of a file; false with the reason when it is not a sound one.
 // `data` points into `file`.

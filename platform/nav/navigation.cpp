@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 namespace rg {
@@ -155,7 +154,8 @@ class NavigationSystem final : public EngineSystem {
   void OnObjectDestroyed(GameObject& object) override {
     if (dirty_ || built_.empty()) return;
     for (const auto& component : object.components())
-      if (component->Type().IsA(Collider::StaticType()) && built_.count(static_cast<const Collider*>(component.get())))
+      if (component->Type().IsA(Collider::StaticType()) &&
+          std::binary_search(built_.begin(), built_.end(), static_cast<const Collider*>(component.get())))
         dirty_ = true;
   }
 
@@ -173,7 +173,7 @@ class NavigationSystem final : public EngineSystem {
   std::string LoadCached(uint64_t geometryHash) const;
   std::string LoadBaked(const std::string& path, uint64_t geometryHash);
   void StoreCached(uint64_t geometryHash) const;
-  bool Make(const Geometry& geometry, unsigned char*& data, int& dataSize) const;
+  bool Make(const Geometry& geometry, unsigned char*& data, int& dataSize);
 
   Engine& engine_;
   dtNavMesh* mesh_ = nullptr;
@@ -185,7 +185,13 @@ class NavigationSystem final : public EngineSystem {
   std::string file_;        // the mesh in use as a file: header, then Detour's data
   BakedMeshReport baked_;
   std::vector<Ref<NavMeshAgent>> agents_;
-  std::unordered_set<const Collider*> built_;  // the colliders the mesh was made of
+  // The colliders the mesh was made of, by address. It, the geometry and the look-up list keep
+  // their room from one build to the next: something destroyed mid-fight rebuilds the mesh, and
+  // gathering the same ground again allocates nothing.
+  std::vector<const Collider*> built_;
+  Geometry geometry_;
+  std::vector<Collider*> colliders_;
+  std::vector<unsigned char> areas_;  // of each triangle, as Recast marks them
 };
 
 uint64_t NavigationSystem::HashOf(const Geometry& geometry) const {
@@ -293,16 +299,22 @@ void NavigationSystem::Build() {
   // (something destroyed) is made or taken from the cache.
   const std::string bakedFile = std::exchange(settings.bakedFile, {});
 
-  Geometry geometry;
+  Geometry& geometry = geometry_;
+  geometry.vertices.clear();
+  geometry.triangles.clear();
   built_.clear();
   engine_.ForEachObject([&](GameObject& object) {
     if (!object.activeInHierarchy()) return;
-    for (const Collider* collider : object.GetComponents<Collider>())
+    object.GetComponents(colliders_);
+    for (const Collider* collider : colliders_)
       if (IsStaticSolid(*collider)) {
         geometry.Collect(*collider);
-        built_.insert(collider);
+        built_.push_back(collider);
       }
   });
+  std::sort(built_.begin(), built_.end());
+  // A mesh loaded at the start is not made, but one made later marks each of these triangles.
+  areas_.reserve(geometry.triangles.size() / 3);
   const uint64_t hash = geometry.triangles.empty() ? 0 : HashOf(geometry);
   // The same ground as the mesh in use (a level played again, a scene reloaded): it stays.
   if (query_ && hash == builtHash_) {
@@ -321,14 +333,16 @@ void NavigationSystem::Build() {
   int dataSize = 0;
   std::string why;
   if (!bakedFile.empty()) {
-    file_ = LoadBaked(bakedFile, hash);
+    // Into the kept file only when there is one, which would otherwise lose its room.
+    if (std::string baked = LoadBaked(bakedFile, hash); !baked.empty()) file_ = std::move(baked);
     if (!file_.empty() && !(data = Adopt(file_, dataSize, why))) {
       baked_ = {BakedMeshState::Damaged, bakedFile, why};
       Log::Warning("The navigation mesh baked at " + bakedFile + " is damaged (" + why + "); it is made from the scene's geometry");
     }
   }
   if (!data) {
-    file_ = LoadCached(hash);
+    file_.clear();  // a damaged baked file is no kept one
+    if (std::string cached = LoadCached(hash); !cached.empty()) file_ = std::move(cached);
     if (!file_.empty() && !(data = Adopt(file_, dataSize, why)))
       Log::Warning("The navigation mesh kept in " + CachePath(hash) + " is damaged; it is made again (" + why + ")");
   }
@@ -338,7 +352,7 @@ void NavigationSystem::Build() {
       Log::Warning("No navigation mesh could be made of the scene's ground");
       return;
     }
-    file_ = navfile::Encode(hash, data, static_cast<size_t>(dataSize));
+    navfile::EncodeInto(file_, hash, data, static_cast<size_t>(dataSize));
     StoreCached(hash);
   }
   mesh_ = dtAllocNavMesh();
@@ -352,11 +366,15 @@ void NavigationSystem::Build() {
     Log::Warning("The navigation mesh could not be set up");
     Drop();
     file_.clear();
+  } else {
+    // Something of the ground destroyed mid-fight makes the mesh again, about as big: its file
+    // then fits the room kept here.
+    file_.reserve(file_.size() + file_.size() / 4);
   }
 }
 
 // Recast's pipeline, from triangles to Detour's mesh data (owned by the caller, dtFree).
-bool NavigationSystem::Make(const Geometry& geometry, unsigned char*& data, int& dataSize) const {
+bool NavigationSystem::Make(const Geometry& geometry, unsigned char*& data, int& dataSize) {
   const NavMeshBuildSettings& s = settings;
   rcConfig cfg{};
   cfg.cs = s.cellSize;
@@ -384,7 +402,8 @@ bool NavigationSystem::Make(const Geometry& geometry, unsigned char*& data, int&
   rcContourSet* contours = rcAllocContourSet();
   rcPolyMesh* polys = rcAllocPolyMesh();
   rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
-  std::vector<unsigned char> areas(static_cast<size_t>(triangleCount), 0);
+  std::vector<unsigned char>& areas = areas_;
+  areas.assign(static_cast<size_t>(triangleCount), 0);
   bool ok = rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
   if (ok) {
     rcMarkWalkableTriangles(&context, cfg.walkableSlopeAngle, geometry.vertices.data(), vertexCount,

@@ -16,6 +16,11 @@ constexpr float kDegrees = 0.017453292519943295f;
 constexpr float kLongestStep = 0.25f;
 }  // namespace
 
+// A system built with the scene but hidden (a part the robot shows when it changes) wakes in the
+// middle of a fight: its room, for as many particles as a system holds unless told otherwise,
+// is made with it. Content that asks for more has the rest when it wakes.
+ParticleSystem::ParticleSystem() { particles_.reserve(static_cast<size_t>(maxParticles)); }
+
 // A copy starts afresh: its own particles, its own seed when it wakes.
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Component(other),

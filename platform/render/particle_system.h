@@ -45,7 +45,7 @@ struct Particle {
 class ParticleSystem final : public Component {
   RG_COMPONENT(ParticleSystem, Component)
 
-  ParticleSystem() = default;
+  ParticleSystem();
   ParticleSystem(const ParticleSystem& other);
   ParticleSystem& operator=(const ParticleSystem& other);
 

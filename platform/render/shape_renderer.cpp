@@ -35,10 +35,9 @@ Mat4 ShapeRenderer::ShapeToWorld() const { return glm::translate(transform().loc
 
 void ShapeRenderer::FlashHit(GameObject& object) {
   const double now = object.engine().time().time;
-  // Every shot taken flashes its target: the list is kept between flashes.
-  thread_local std::vector<ShapeRenderer*> renderers;
-  object.GetComponentsInChildren(renderers, true);
-  for (ShapeRenderer* r : renderers) r->flashStart_ = now;
+  // Every shot taken flashes its target, so no list is made for it: a machine hit the first
+  // time would grow one in the middle of a fight.
+  object.ForEachComponentInChildren<ShapeRenderer>([now](ShapeRenderer* r) { r->flashStart_ = now; }, true);
 }
 
 float ShapeRenderer::FlashAt(double now) const {

@@ -52,6 +52,8 @@ class Text final : public Graphic {
   const std::string& text() const { return text_; }
   // Written over the text it had, so that a text changed every frame keeps its room.
   void SetText(std::string_view text) { text_.assign(text); }
+  // Room for a text of `size` bytes, for one that grows to it letter by letter.
+  void ReserveText(size_t size) { text_.reserve(size); }
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
 

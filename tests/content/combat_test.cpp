@@ -142,6 +142,17 @@ TEST(Combat, AStompShovesTheEnemyRobotsAroundTheRobot) {
   EXPECT_EQ(robot.GetComponent<CollisionController>()->HP, hp - 40) << "and hurt by it";
   NavMeshHit ground;
   EXPECT_TRUE(NavMesh::SamplePosition(robot.transform().position(), ground, 0.5f)) << "still on walkable ground";
+
+  // At rest its shove waits switched off, and the next stomp throws it again.
+  world.Seconds(2.0);
+  ASSERT_TRUE(robot.GetComponent<Shove>());
+  EXPECT_FALSE(robot.GetComponent<Shove>()->enabled());
+  world.Place(*world.body, robot.transform().position() + Vec3(3.0f, 0.0f, 0.0f), -90.0f);
+  world.Frames(2);
+  const Vec3 rested = robot.transform().position();
+  world.Click("/Canvas/RobotControls/StompBtn");
+  world.Seconds(2.0);
+  EXPECT_GT(Distance(robot.transform().position(), rested), 1.0f) << "thrown again";
 }
 
 // Level 1's first building stands 9 to 15 units along x from the start, 8 high, 8 across.

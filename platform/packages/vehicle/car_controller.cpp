@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <new>
 
 namespace rg {
 
@@ -79,9 +80,7 @@ CarController::CarController(const CarController& other)
       topSpeed(other.topSpeed),
       reverseTopSpeed(other.reverseTopSpeed) {}
 
-CarController::~CarController() {
-  if (vehicle_) PhysicsBullet::DetachAction(engine(), vehicle_->car);
-}
+CarController::~CarController() { DropVehicle(); }
 
 void CarController::Move(float steering, float accel, float footbrake, float handbrake) {
   auto cut = [](float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; };
@@ -109,7 +108,8 @@ void CarController::OnDisable() { DropVehicle(); }
 void CarController::DropVehicle() {
   if (!vehicle_) return;
   PhysicsBullet::DetachAction(engine(), vehicle_->car);
-  vehicle_.reset();
+  vehicle_->~Vehicle();
+  vehicle_ = nullptr;
 }
 
 // The Bullet body behind the car's rigid body changes when the rigid body is switched off and
@@ -129,7 +129,8 @@ void CarController::EnsureVehicle() {
   tuning.m_frictionSlip = tyreGrip;
   tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f;
   tuning.m_maxSuspensionForce = std::max(6000.0f, 2.0f * mass * 9.81f);
-  vehicle_ = std::make_unique<Vehicle>(PhysicsBullet::WorldOf(engine()), *body, tuning);
+  static_assert(sizeof(Vehicle) <= kVehicleRoom && alignof(Vehicle) <= 16, "the vehicle fits the room carried for it");
+  vehicle_ = new (vehicleRoom_) Vehicle(PhysicsBullet::WorldOf(engine()), *body, tuning);
   btRaycastVehicle& car = vehicle_->car;
   car.setCoordinateSystem(0, 1, 2);
 

@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 namespace rg {
@@ -63,7 +64,11 @@ class CarController final : public Component {
   void EnsureVehicle();
   void DropVehicle();
 
-  std::unique_ptr<Vehicle> vehicle_;
+  // Each time the car is driven anew (the robot changes into it) its vehicle is made afresh,
+  // in room the controller carries from its making, so that a change mid-fight allocates nothing.
+  static constexpr size_t kVehicleRoom = 1024;
+  alignas(16) std::byte vehicleRoom_[kVehicleRoom];
+  Vehicle* vehicle_ = nullptr;
   float steering_ = 0.0f, accel_ = 0.0f, footbrake_ = 0.0f, handbrake_ = 0.0f;
   float steerAngle_ = 0.0f;
 };

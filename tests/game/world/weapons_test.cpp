@@ -2,6 +2,7 @@
 #include "game/world/effects.h"
 #include "game/world/movers.h"
 #include "game/world/spawn.h"
+#include "game/world/targets.h"
 #include "game/world/weapons.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
@@ -401,6 +402,51 @@ TEST(DamageManager, HitPointsRunOutOnceAndTheObjectSaysItIsDead) {
   int wrecks = 0;
   world.engine().ForEachObject([&](const GameObject& o) { wrecks += o.name() == "Wreck" && o.activeSelf(); });
   EXPECT_EQ(wrecks, 1);
+}
+
+// What an effect spawns as it comes to life is reserved with it, so that a fight copies nothing.
+TEST(Spawn, ReservingAnEffectReservesWhatItSpawnsAndTheFightTakesThemFresh) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  auto hidden = [&](const char* name) {
+    GameObject* o = engine.CreateObject(name);
+    o->SetActive(false);
+    return o;
+  };
+  // A ray whose impact burns and leaves a spark: two rays, two impacts, two sparks.
+  GameObject* spark = hidden("Spark");
+  GameObject* burn = hidden("Burn");
+  burn->AddComponent<Damage>()->Effect = spark;
+  GameObject* ray = hidden("Ray");
+  ray->AddComponent<RayShoot>()->Explosion = burn;
+  world::ReserveCopies(*ray, 2);
+  EXPECT_EQ(engine.PooledCount(), 6u);
+
+  // A crate's break throws three splinters: the crate's start reserves the break and them.
+  GameObject* splinter = hidden("Splinter");
+  GameObject* shatter = hidden("Break");
+  auto* pieces = shatter->AddComponent<ExplosionObject>();
+  pieces->Piece = splinter;
+  pieces->Num = 3;
+  pieces->LifeTimeObject = 1.0f;
+  GameObject* crate = engine.CreateObject("Crate");
+  crate->transform().SetPosition({4.0f, 0.0f, 0.0f});
+  auto* destructible = crate->AddComponent<DamageManager>();
+  destructible->Effect = shatter;
+  world.Frame();
+  EXPECT_EQ(engine.PooledCount(), 6u + 4u);
+  const size_t objects = engine.ObjectCount();
+  destructible->ApplyDamage(1000);
+  world.Frame();
+  EXPECT_EQ(engine.PooledCount(), 6u) << "the break and its splinters taken from the reserve";
+  int splinters = 0;
+  engine.ForEachObject([&](const GameObject& o) {
+    if (o.name() != "Splinter" || !o.activeSelf()) return;
+    ++splinters;
+    EXPECT_LT(glm::distance(o.transform().position(), Vec3(4.0f, 0.0f, 0.0f)), 3.0f) << "placed at the break";
+  });
+  EXPECT_EQ(splinters, 3);
+  EXPECT_EQ(engine.ObjectCount(), objects - 1 + 4) << "the crate gone, the break and its splinters come";
 }
 
 TEST(ChainDamage, EachLinkNeedsANearerTargetAhead) {

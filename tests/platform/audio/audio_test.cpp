@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,30 @@ TEST_F(AudioTest, TheRecordKeepsTheNamesOfSourcesThatAreGone) {
   EXPECT_EQ(silent.played()[0].source, "/Robot/Gun");
   EXPECT_EQ(silent.played()[1].source, "/Robot/Gun[1]");
   EXPECT_EQ(silent.played()[1].clip, "shot");
+}
+
+TEST_F(AudioTest, TheRecordNamesClipsAndSourcesRightAfterItsRoomForTextsIsUsedUp) {
+  // Room for a few names only, so that the texts spill into more chunks and a bigger index.
+  audio.SetBackend(std::make_unique<SilentAudioBackend>(world.engine(), 64));
+  SilentAudioBackend& small = *audio.silentBackend();
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    // Some names are longer than a whole chunk.
+    names.push_back("Turret" + std::to_string(i) + std::string(static_cast<size_t>(i % 3 == 0 ? 70 : 5), 'x'));
+    GameObject* object = world.engine().CreateObject(names.back());
+    object->AddComponent<AudioSource>()->PlayOneShot(Clip(("shot" + std::to_string(i % 7)).c_str(), 0.1f));
+  }
+  world.Frame();
+  Source("Turret0")->PlayOneShot(Clip("shot0", 0.1f));
+  ASSERT_EQ(small.played().size(), 41u);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(small.played()[i].source, "/" + names[i]);
+    EXPECT_EQ(small.played()[i].clip, "shot" + std::to_string(i % 7));
+  }
+  EXPECT_EQ(small.played()[40].source, "/Turret0");
+  // A name heard before is the same kept copy, not another one.
+  EXPECT_EQ(small.played()[40].clip.data(), small.played()[0].clip.data());
+  EXPECT_EQ(small.Count("shot3"), 6);
 }
 
 TEST_F(AudioTest, AMovingSourceChangesItsVolumeAndPanAsItGoesAndFlatOnesStayAlike) {

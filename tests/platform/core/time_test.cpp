@@ -128,6 +128,24 @@ TEST(Routines, NextFrameConditionAndChildRoutine) {
   EXPECT_EQ(waiter->events, (std::vector<std::string>{"next +1", "flag", "child", "parent"}));
 }
 
+TEST(Routines, FramesForManyAtOnceAreReadyWithTheEngineAndComeBackWhenTheyEnd) {
+  if (!detail::RoutineFramesPooled()) GTEST_SKIP() << "each frame is its own allocation under the sanitizer";
+  TestWorld world;
+  for (const size_t size : {1, 64, 300, 1024}) EXPECT_GE(detail::FreeRoutineFrames(size), 16u) << size;
+  auto* waiter = world.engine().CreateObject("W")->AddComponent<Waiter>();
+  world.Frame();
+  const size_t before = detail::FreeRoutineFrames(256);
+  {
+    // Another engine on this thread finds the pool stocked and adds nothing to it.
+    TestWorld second;
+    EXPECT_EQ(detail::FreeRoutineFrames(256), before);
+  }
+  waiter->StartCoroutine(waiter->Child());
+  world.Frames(30);
+  EXPECT_EQ(waiter->events, (std::vector<std::string>{"child"}));
+  EXPECT_EQ(detail::FreeRoutineFrames(256), before) << "the frame went back to the pool";
+}
+
 TEST(Routines, EndWithTheirObjectItsDeactivationOrAStop) {
   TestWorld world;
   GameObject* go = world.engine().CreateObject("W");

@@ -98,6 +98,23 @@ TEST(CarController, OutOfRangeControlsAreCutAndARebuiltBodyIsFollowed) {
   world.Seconds(2.0);
   EXPECT_EQ(scene.controller->wheelsOnGround(), 4);
   EXPECT_GT(scene.controller->currentSpeed(), 10.0f);
+
+  // The controller switched off and on, as when the robot changes back into the car: its
+  // vehicle is made again in the same room, and drives on.
+  scene.controller->Move(0.0f, 0.0f, 0.0f, 1.0f);
+  world.Seconds(3.0);
+  for (int change = 0; change < 3; ++change) {
+    scene.controller->SetEnabled(false);
+    world.Frame();
+    EXPECT_EQ(scene.controller->wheelsOnGround(), 0) << change;
+    scene.controller->SetEnabled(true);
+    world.Seconds(0.5);
+    EXPECT_EQ(scene.controller->wheelsOnGround(), 4) << change;
+  }
+  EXPECT_NEAR(scene.controller->currentSpeed(), 0.0f, 1.0f) << "held by the handbrake again";
+  scene.controller->Move(0.0f, 1.0f, 0.0f, 0.0f);
+  world.Seconds(1.0);
+  EXPECT_GT(scene.controller->currentSpeed(), 5.0f);
 }
 
 // The driver reads the input layer at every step: the stick drives, pulled back it reverses,
