@@ -108,6 +108,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   foundBodies.reserve(kMoving);
   foundColliders.reserve(kMoving);
   actions.reserve(16);
+  parked.reserve(16);
   forgetScratch.reserve(64);
   StockBodies();  // before the filter: its stand-in pairs are no bodies'
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -124,6 +125,7 @@ PhysicsWorld::Impl::~Impl() {
   for (auto& entry : colliders) entry->collider->entry_ = nullptr;
   for (auto& body : bodies)
     if (body->rigidbody) body->rigidbody->body_ = nullptr;
+  for (Parked& kept : parked) kept.rigidbody->parked_ = false;
 }
 
 namespace {
@@ -465,12 +467,32 @@ void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
   }
   bodies.pop_back();
   std::vector<ColliderEntry*> members = std::move(gone->members);
-  rigidBodies.Keep(std::move(gone->object));
+  if (Rigidbody* rigidbody = gone->rigidbody; rigidbody && gone->object) {
+    parked.push_back({rigidbody, std::move(gone->object)});
+    rigidbody->parked_ = true;
+  } else {
+    rigidBodies.Keep(std::move(gone->object));
+  }
   *gone = BodyEntry{};  // its compound shape goes now, as with the entry itself
   members.clear();
   gone->members = std::move(members);
   spareBodies.push_back(std::move(gone));
 }
+
+std::unique_ptr<btRigidBody> PhysicsWorld::Impl::Unpark(Rigidbody& rigidbody) {
+  if (!rigidbody.parked_) return nullptr;
+  rigidbody.parked_ = false;
+  for (size_t i = 0; i < parked.size(); ++i) {
+    if (parked[i].rigidbody != &rigidbody) continue;
+    std::unique_ptr<btRigidBody> object = std::move(parked[i].object);
+    parked[i] = std::move(parked.back());
+    parked.pop_back();
+    return object;
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::ForgetParked(Rigidbody& rigidbody) { rigidBodies.Keep(Unpark(rigidbody)); }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& body) {
   if (!body.inWorld) return;
@@ -609,7 +631,8 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& body) {
   }
   if (!body.object) {
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
-    body.object = rigidBodies.Make(info);
+    std::unique_ptr<btRigidBody> own = body.rigidbody ? Unpark(*body.rigidbody) : nullptr;
+    body.object = own ? detail::RenewIn(std::move(own), info) : rigidBodies.Make(info);
     body.object->setUserPointer(&body);
   }
   btRigidBody& object = *body.object;

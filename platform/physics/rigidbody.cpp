@@ -30,6 +30,11 @@ void Rigidbody::OnDisable() {
   if (body_) body_->world->RemoveRigidbody(*this);
 }
 
+void Rigidbody::OnDestroy() {
+  if (!parked_) return;
+  if (PhysicsWorld* physics = engine().FindSystem<PhysicsWorld>()) physics->impl().ForgetParked(*this);
+}
+
 // ---------------------------------------------------------------- settings
 
 void Rigidbody::SetMass(float mass) {

@@ -104,6 +104,7 @@ class Rigidbody final : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   friend struct detail::BodyEntry;
@@ -111,6 +112,7 @@ class Rigidbody final : public Component {
   void Push(const Vec3& linear, const Vec3& angular, ForceMode mode);
 
   detail::BodyEntry* body_ = nullptr;
+  bool parked_ = false;  // the world keeps this body's Bullet body while it is off
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;

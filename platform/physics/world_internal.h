@@ -135,16 +135,23 @@ class PairFilter final : public btOverlapFilterCallback {
 // Bullet objects of one type kept once their owner is done with them, for the next one: shots
 // come and go every frame, each with its rigid body and shape. One taken again is made anew in
 // the same memory, so it starts out just as a fresh one would.
+// One object made anew in the memory of another of its type, which is gone from then on.
+template <class T, class... Args>
+std::unique_ptr<T> RenewIn(std::unique_ptr<T> old, Args&&... args) {
+  T* object = old.release();
+  object->~T();
+  return std::unique_ptr<T>(new (object) T(std::forward<Args>(args)...));
+}
+
 template <class T>
 class Stock {
  public:
   template <class... Args>
   std::unique_ptr<T> Make(Args&&... args) {
     if (kept_.empty()) return std::make_unique<T>(std::forward<Args>(args)...);
-    T* object = kept_.back().release();
+    std::unique_ptr<T> object = std::move(kept_.back());
     kept_.pop_back();
-    object->~T();
-    return std::unique_ptr<T>(new (object) T(std::forward<Args>(args)...));
+    return RenewIn(std::move(object), std::forward<Args>(args)...);
   }
   void Keep(std::unique_ptr<T> object) {
     if (object) kept_.push_back(std::move(object));
@@ -278,6 +285,16 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   btSphereShape probeSphere{1.0f};
   btCollisionObject probe;
   detail::Stock<btRigidBody> rigidBodies;
+  // The Bullet bodies of rigid bodies switched off, each kept for its own rigid body: switched
+  // on again it stands on the same Bullet body, made anew, so what holds on to that body (a
+  // car's vehicle) holds on to it still.
+  struct Parked {
+    Rigidbody* rigidbody;
+    std::unique_ptr<btRigidBody> object;
+  };
+  std::vector<Parked> parked;
+  std::unique_ptr<btRigidBody> Unpark(Rigidbody& rigidbody);
+  void ForgetParked(Rigidbody& rigidbody);
   detail::Stock<btSphereShape> spheres;
   detail::Stock<btBoxShape> boxes;
   detail::Stock<btCapsuleShape> capsulesY;

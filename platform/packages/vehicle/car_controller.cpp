@@ -49,6 +49,18 @@ class GroundRaycaster final : public btVehicleRaycaster {
   const btRigidBody& chassis_;
 };
 
+btRaycastVehicle::btVehicleTuning TuningOf(const CarController& c, const Rigidbody& rigidbody) {
+  btRaycastVehicle::btVehicleTuning tuning;
+  const float mass = rigidbody.mass();
+  tuning.m_suspensionStiffness = c.suspensionStiffness;
+  tuning.m_suspensionCompression = c.suspensionCompression;
+  tuning.m_suspensionDamping = c.suspensionRelaxation;
+  tuning.m_frictionSlip = c.tyreGrip;
+  tuning.m_maxSuspensionTravelCm = c.suspensionRestLength * 100.0f;
+  tuning.m_maxSuspensionForce = std::max(6000.0f, 2.0f * mass * 9.81f);
+  return tuning;
+}
+
 }  // namespace
 
 struct CarController::Vehicle {
@@ -97,13 +109,17 @@ float CarController::currentSpeed() const {
 }
 
 int CarController::wheelsOnGround() const {
-  if (!vehicle_) return 0;
+  // A vehicle kept while the car is off stands on no ground.
+  if (!vehicle_ || !PhysicsBullet::IsActionAttached(engine(), vehicle_->car)) return 0;
   int count = 0;
   for (int i = 0; i < vehicle_->car.getNumWheels(); ++i) count += vehicle_->car.getWheelInfo(i).m_raycastInfo.m_isInContact;
   return count;
 }
 
-void CarController::OnDisable() { DropVehicle(); }
+// The vehicle waits for the car's return: its rigid body comes back on the same Bullet body.
+void CarController::OnDisable() {
+  if (vehicle_) PhysicsBullet::DetachAction(engine(), vehicle_->car);
+}
 
 void CarController::DropVehicle() {
   if (!vehicle_) return;
@@ -112,45 +128,71 @@ void CarController::DropVehicle() {
   vehicle_ = nullptr;
 }
 
-// The Bullet body behind the car's rigid body changes when the rigid body is switched off and
-// on again; the vehicle follows it.
+// A car switched off and on again (the robot changing into it) comes back on the same Bullet
+// body, made anew: its vehicle is kept and its wheels mounted afresh, as a new vehicle's would be.
+// Only a car on another body (or none) gets a vehicle of its own.
 void CarController::EnsureVehicle() {
   Rigidbody* rigidbody = GetComponent<Rigidbody>();
   btRigidBody* body = rigidbody && !rigidbody->isKinematic() ? PhysicsBullet::BodyOf(*rigidbody) : nullptr;
-  if (vehicle_ && vehicle_->chassis == body && PhysicsBullet::IsActionAttached(engine(), vehicle_->car)) return;
+  if (vehicle_ && vehicle_->chassis == body) {
+    if (PhysicsBullet::IsActionAttached(engine(), vehicle_->car)) return;
+    MountWheels(*rigidbody, *body, false);
+    return;
+  }
   DropVehicle();
   if (!body) return;
-
-  btRaycastVehicle::btVehicleTuning tuning;
-  const float mass = rigidbody->mass();
-  tuning.m_suspensionStiffness = suspensionStiffness;
-  tuning.m_suspensionCompression = suspensionCompression;
-  tuning.m_suspensionDamping = suspensionRelaxation;
-  tuning.m_frictionSlip = tyreGrip;
-  tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f;
-  tuning.m_maxSuspensionForce = std::max(6000.0f, 2.0f * mass * 9.81f);
   static_assert(sizeof(Vehicle) <= kVehicleRoom && alignof(Vehicle) <= 16, "the vehicle fits the room carried for it");
-  vehicle_ = new (vehicleRoom_) Vehicle(PhysicsBullet::WorldOf(engine()), *body, tuning);
-  btRaycastVehicle& car = vehicle_->car;
-  car.setCoordinateSystem(0, 1, 2);
+  vehicle_ = new (vehicleRoom_) Vehicle(PhysicsBullet::WorldOf(engine()), *body, TuningOf(*this, *rigidbody));
+  vehicle_->car.setCoordinateSystem(0, 1, 2);
+  MountWheels(*rigidbody, *body, true);
+}
 
+
+// The wheels as a new vehicle's: added to a new one, or put back in the places they have (a
+// kept vehicle's wheels carry its last drive, which a car coming back must not).
+void CarController::MountWheels(Rigidbody& rigidbody, btRigidBody& body, bool add) {
+  const btRaycastVehicle::btVehicleTuning tuning = TuningOf(*this, rigidbody);
+  btRaycastVehicle& car = vehicle_->car;
   // Mounting points are given in the object's space; Bullet wants them in the body's, whose
   // frame sits where the chassis colliders put it.
   const Transform& t = transform();
   const btTransform objectFrame(btQuaternion(t.rotation().x, t.rotation().y, t.rotation().z, t.rotation().w),
                                 ToBt(t.position()));
-  const btTransform toBody = body->getWorldTransform().inverse() * objectFrame;
+  const btTransform toBody = body.getWorldTransform().inverse() * objectFrame;
   const btVector3 down = toBody.getBasis() * btVector3(0, -1, 0);
   // With y up and z forward, an axle along -x makes Bullet's forward +z.
   const btVector3 axle = toBody.getBasis() * btVector3(-1, 0, 0);
   for (int i = 0; i < 4; ++i) {
     const bool front = i == FrontLeft || i == FrontRight;
-    btWheelInfo& wheel = car.addWheel(toBody * ToBt(wheelPositions[static_cast<size_t>(i)]), down, axle,
-                                      suspensionRestLength, wheelRadius, tuning, front);
-    wheel.m_rollInfluence = rollInfluence;
+    const btVector3 mount = toBody * ToBt(wheelPositions[static_cast<size_t>(i)]);
+    if (add) {
+      car.addWheel(mount, down, axle, suspensionRestLength, wheelRadius, tuning, front);
+    } else {
+      btWheelInfoConstructionInfo fresh;
+      fresh.m_chassisConnectionCS = mount;
+      fresh.m_wheelDirectionCS = down;
+      fresh.m_wheelAxleCS = axle;
+      fresh.m_suspensionRestLength = suspensionRestLength;
+      fresh.m_wheelRadius = wheelRadius;
+      fresh.m_suspensionStiffness = tuning.m_suspensionStiffness;
+      fresh.m_wheelsDampingCompression = tuning.m_suspensionCompression;
+      fresh.m_wheelsDampingRelaxation = tuning.m_suspensionDamping;
+      fresh.m_frictionSlip = tuning.m_frictionSlip;
+      fresh.m_bIsFrontWheel = front;
+      fresh.m_maxSuspensionTravelCm = tuning.m_maxSuspensionTravelCm;
+      fresh.m_maxSuspensionForce = tuning.m_maxSuspensionForce;
+      // Made in place, as Bullet makes a wheel it adds: what it leaves unset until the wheel's
+      // first ray stays as it was rather than copied in unset.
+      btWheelInfo* wheel = &car.m_wheelInfo[i];
+      wheel->~btWheelInfo();
+      new (wheel) btWheelInfo(fresh);
+      car.updateWheelTransformsWS(*wheel, false);
+      car.updateWheelTransform(i, false);
+    }
+    car.m_wheelInfo[i].m_rollInfluence = rollInfluence;
   }
-  body->setActivationState(DISABLE_DEACTIVATION);
-  PhysicsBullet::AttachAction(*rigidbody, car);
+  body.setActivationState(DISABLE_DEACTIVATION);
+  PhysicsBullet::AttachAction(rigidbody, car);
 }
 
 void CarController::FixedUpdate() {

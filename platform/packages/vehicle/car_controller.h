@@ -11,8 +11,11 @@
 #include <cstddef>
 #include <memory>
 
+class btRigidBody;
+
 namespace rg {
 
+class Rigidbody;
 class Transform;
 
 class CarController final : public Component {
@@ -63,9 +66,10 @@ class CarController final : public Component {
   struct Vehicle;
   void EnsureVehicle();
   void DropVehicle();
+  void MountWheels(Rigidbody& rigidbody, btRigidBody& body, bool add);
 
-  // Each time the car is driven anew (the robot changes into it) its vehicle is made afresh,
-  // in room the controller carries from its making, so that a change mid-fight allocates nothing.
+  // The vehicle lives in room the controller carries from its making, and is kept while the car
+  // is switched off, so that a change into the car mid-fight allocates nothing.
   static constexpr size_t kVehicleRoom = 1024;
   alignas(16) std::byte vehicleRoom_[kVehicleRoom];
   Vehicle* vehicle_ = nullptr;

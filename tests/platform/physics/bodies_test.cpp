@@ -1,6 +1,9 @@
+#include "platform/physics/bullet_access.h"
 #include "tests/platform/physics/physics_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 
@@ -323,4 +326,45 @@ TEST(Rigidbody, ABodyMadeFromAGoneOnesStartsAsAFreshOne) {
   world.Seconds(4.0);
   EXPECT_NEAR(ball->transform().position().y, 0.4f, 0.02f) << "rests on its own radius";
   EXPECT_NEAR(crate->transform().position().y, 1.0f, 0.02f) << "rests on its own half height";
+}
+
+// A rigid body switched off and on again stands on the same Bullet body, made anew from what the
+// rigid body says, so that what holds on to that body (a car's vehicle) holds on to it still;
+// one destroyed while off gives its Bullet body back for the next.
+TEST(Rigidbody, SwitchedOffAndOnItStandsOnItsOwnBulletBodyMadeAnew) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  MakeGround(engine);
+  GameObject* crate = MakeBox(engine, "Crate", {0.0f, 5.0f, 0.0f}, Vec3(1.0f));
+  Rigidbody* body = AddBody(*crate, 1.0f);
+  world.Frames(3);
+  btRigidBody* before = PhysicsBullet::BodyOf(*body);
+  ASSERT_NE(before, nullptr);
+  crate->SetActive(false);  // as a car is when the robot changes back
+  world.Frames(3);
+  EXPECT_EQ(PhysicsBullet::BodyOf(*body), nullptr) << "out of the world while off";
+  // Bodies coming and going meanwhile take nothing of it, nor one still there when it is back.
+  for (int i = 0; i < 3; ++i) {
+    GameObject* shot = MakeSphere(engine, "Shot", {4.0f + static_cast<float>(i), 1.0f, 0.0f}, 0.1f);
+    AddBody(*shot, 0.1f);
+    world.Frame();
+    if (i < 2) engine.Destroy(shot);
+    world.Frame();
+  }
+  body->SetMass(3.0f);
+  crate->SetActive(true);
+  world.Frame();
+  EXPECT_EQ(PhysicsBullet::BodyOf(*body), before);
+  EXPECT_NEAR(1.0f / before->getInvMass(), 3.0f, 1e-4f) << "made from the rigid body as it is now";
+  world.Seconds(3.0);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f) << "falls and rests on its half height";
+
+  crate->SetActive(false);
+  world.Frame();
+  engine.Destroy(crate);
+  world.Frame();
+  GameObject* next = MakeBox(engine, "Next", {3.0f, 5.0f, 0.0f}, Vec3(1.0f));
+  Rigidbody* nextBody = AddBody(*next, 1.0f);
+  world.Frame();
+  EXPECT_EQ(PhysicsBullet::BodyOf(*nextBody), before) << "the gone one's Bullet body, given back";
 }
