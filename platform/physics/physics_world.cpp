@@ -111,10 +111,32 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   parked.reserve(16);
   forgetScratch.reserve(64);
   StockBodies();  // before the filter: its stand-in pairs are no bodies'
+  world.GrowIslandLists(256);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   probe.setCollisionShape(&probeSphere);
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+}
+
+void detail::StockedWorld::GrowIslandLists(int bodies) {
+  btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+  btBoxShape floor(btVector3(static_cast<btScalar>(bodies), 0.5f, 2.0f));
+  std::vector<std::unique_ptr<btRigidBody>> row;
+  row.reserve(static_cast<size_t>(bodies) + 1);
+  row.push_back(std::make_unique<btRigidBody>(0.0f, nullptr, &floor));
+  const btVector3 inertia(0.2f, 0.2f, 0.2f);
+  for (int i = 0; i < bodies; ++i) {
+    auto box = std::make_unique<btRigidBody>(1.0f, nullptr, &cube, inertia);
+    // Each a little into the next and into the floor, so that every one touches from the start.
+    box->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(static_cast<btScalar>(i) * 0.99f, 0.99f, 0.0f)));
+    row.push_back(std::move(box));
+  }
+  row.front()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(static_cast<btScalar>(bodies) * 0.5f, 0.0f, 0.0f)));
+  for (auto& body : row) addRigidBody(body.get());
+  performDiscreteCollisionDetection();
+  calculateSimulationIslands();
+  solveConstraints(getSolverInfo());
+  for (auto& body : row) removeRigidBody(body.get());
 }
 
 PhysicsWorld::Impl::~Impl() {

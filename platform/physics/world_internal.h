@@ -206,6 +206,11 @@ class StockedWorld final : public btDiscreteDynamicsWorld {
     m_actions.reserve(16);
     getSimulationIslandManager()->getUnionFind().allocate(kStockBodies);
   }
+  // Bullet's island manager and its solving callback keep the lists of a step's contacts and of
+  // each island's bodies, out of reach, growing them as a fight first reaches a new size. One
+  // step's contacts and solving of a row of `bodies` touching boxes, on nothing else, grows them
+  // before the world's first body; the boxes are gone again after.
+  void GrowIslandLists(int bodies);
 };
 
 inline BodyEntry* BodyOf(const btCollisionObject* object) {
