@@ -296,6 +296,7 @@ class VehicleFormsBuilder {
     voice->spatialBlend = 1.0f;
     Look(*barrel, rg::Shape::Box, {0.25f, 0.25f, 1.2f}, kWheelColor);
     car->AddComponent<WeaponController>();
+    drive->Prepare();  // it wakes with the first change into the car
 
     // The change shows the character's own robot folding into its own car.
     rg::GameObject* model = engine_.CreateObject("Transformation" + n);

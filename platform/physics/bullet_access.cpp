@@ -15,6 +15,8 @@ btRigidBody* BodyOf(Rigidbody& rigidbody) {
 
 btDiscreteDynamicsWorld& WorldOf(Engine& engine) { return engine.System<PhysicsWorld>().impl().world; }
 
+btRigidBody* PrepareBody(Rigidbody& rigidbody) { return rigidbody.engine().System<PhysicsWorld>().impl().Prepare(rigidbody); }
+
 void AttachAction(Rigidbody& rigidbody, btActionInterface& action) {
   detail::BodyEntry* body = PhysicsWorld::Impl::EntryOf(rigidbody);
   if (!body) return;

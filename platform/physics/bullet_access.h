@@ -17,6 +17,10 @@ namespace PhysicsBullet {
 // nullptr while its object is inactive. The pointer lasts while the rigid body stays enabled.
 btRigidBody* BodyOf(Rigidbody& rigidbody);
 btDiscreteDynamicsWorld& WorldOf(Engine& engine);
+// The Bullet body a rigid body not in the simulation yet (its object built asleep) will stand
+// on when it comes on, made now and kept for it, outside the world until then: what is built on
+// it ahead (a car's vehicle) costs nothing when the object wakes in a fight.
+btRigidBody* PrepareBody(Rigidbody& rigidbody);
 // An action (a vehicle) that acts on the body of `rigidbody` each step. It leaves the world
 // when that body does, and is never called with a body that no longer exists.
 void AttachAction(Rigidbody& rigidbody, btActionInterface& action);

@@ -516,6 +516,17 @@ std::unique_ptr<btRigidBody> PhysicsWorld::Impl::Unpark(Rigidbody& rigidbody) {
 
 void PhysicsWorld::Impl::ForgetParked(Rigidbody& rigidbody) { rigidBodies.Keep(Unpark(rigidbody)); }
 
+btRigidBody* PhysicsWorld::Impl::Prepare(Rigidbody& rigidbody) {
+  if (rigidbody.body_) return rigidbody.body_->object.get();
+  if (rigidbody.parked_)
+    for (Parked& kept : parked)
+      if (kept.rigidbody == &rigidbody) return kept.object.get();
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
+  parked.push_back({&rigidbody, rigidBodies.Make(info)});
+  rigidbody.parked_ = true;
+  return parked.back().object.get();
+}
+
 void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& body) {
   if (!body.inWorld) return;
   btRigidBody& object = *body.object;

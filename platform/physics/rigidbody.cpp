@@ -22,7 +22,11 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       constraints_(other.constraints_),
       detection_(other.detection_) {}
 
-Rigidbody::~Rigidbody() = default;
+// One prepared ahead and never woken has no OnDestroy: its kept Bullet body goes with it here.
+Rigidbody::~Rigidbody() {
+  if (!parked_) return;
+  if (PhysicsWorld* physics = engine().FindSystem<PhysicsWorld>()) physics->impl().ForgetParked(*this);
+}
 
 void Rigidbody::OnEnable() { engine().System<PhysicsWorld>().impl().AddRigidbody(*this); }
 

@@ -299,6 +299,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   };
   std::vector<Parked> parked;
   std::unique_ptr<btRigidBody> Unpark(Rigidbody& rigidbody);
+  btRigidBody* Prepare(Rigidbody& rigidbody);
   void ForgetParked(Rigidbody& rigidbody);
   detail::Stock<btSphereShape> spheres;
   detail::Stock<btBoxShape> boxes;

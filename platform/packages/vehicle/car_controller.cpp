@@ -23,8 +23,10 @@ Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 class GroundRaycaster final : public btVehicleRaycaster {
  public:
   GroundRaycaster(btDiscreteDynamicsWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
+  bool blind = false;  // finds nothing: for a vehicle readied before it drives
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    if (blind) return nullptr;
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
       Callback(const btVector3& a, const btVector3& b, const btCollisionObject& self)
           : ClosestRayResultCallback(a, b), chassis(self) {}
@@ -137,14 +139,38 @@ void CarController::EnsureVehicle() {
   if (vehicle_ && vehicle_->chassis == body) {
     if (PhysicsBullet::IsActionAttached(engine(), vehicle_->car)) return;
     MountWheels(*rigidbody, *body, false);
+    Drive(*rigidbody, *body);
     return;
   }
   DropVehicle();
   if (!body) return;
+  MakeVehicle(*rigidbody, *body);
+  Drive(*rigidbody, *body);
+}
+
+void CarController::Prepare() {
+  Rigidbody* rigidbody = GetComponent<Rigidbody>();
+  if (vehicle_ || !rigidbody || rigidbody->isKinematic()) return;
+  btRigidBody* body = PhysicsBullet::PrepareBody(*rigidbody);
+  if (!body) return;
+  MakeVehicle(*rigidbody, *body);
+  // One update outside the world sizes the vehicle's working lists; its wheels find no ground
+  // and the body it pushes is made anew when the car comes on.
+  vehicle_->raycaster.blind = true;
+  vehicle_->car.updateVehicle(Time::fixedDeltaTime());
+  vehicle_->raycaster.blind = false;
+}
+
+void CarController::MakeVehicle(Rigidbody& rigidbody, btRigidBody& body) {
   static_assert(sizeof(Vehicle) <= kVehicleRoom && alignof(Vehicle) <= 16, "the vehicle fits the room carried for it");
-  vehicle_ = new (vehicleRoom_) Vehicle(PhysicsBullet::WorldOf(engine()), *body, TuningOf(*this, *rigidbody));
+  vehicle_ = new (vehicleRoom_) Vehicle(PhysicsBullet::WorldOf(engine()), body, TuningOf(*this, rigidbody));
   vehicle_->car.setCoordinateSystem(0, 1, 2);
-  MountWheels(*rigidbody, *body, true);
+  MountWheels(rigidbody, body, true);
+}
+
+void CarController::Drive(Rigidbody& rigidbody, btRigidBody& body) {
+  body.setActivationState(DISABLE_DEACTIVATION);
+  PhysicsBullet::AttachAction(rigidbody, vehicle_->car);
 }
 
 
@@ -191,8 +217,6 @@ void CarController::MountWheels(Rigidbody& rigidbody, btRigidBody& body, bool ad
     }
     car.m_wheelInfo[i].m_rollInfluence = rollInfluence;
   }
-  body.setActivationState(DISABLE_DEACTIVATION);
-  PhysicsBullet::AttachAction(rigidbody, car);
 }
 
 void CarController::FixedUpdate() {

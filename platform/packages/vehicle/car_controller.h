@@ -52,6 +52,10 @@ class CarController final : public Component {
   // the car rolls forward, then drives it backwards); handbrake 0 to 1. Values outside are cut.
   void Move(float steering, float accel, float footbrake, float handbrake);
 
+  // For a car built asleep (a robot's other form): its vehicle made now, on the Bullet body its
+  // rigid body will stand on, so that the first change into the car makes nothing.
+  void Prepare();
+
   // Along the car's forward axis, km/h; negative when rolling backwards.
   float currentSpeed() const;
   float currentSteerAngle() const { return steerAngle_; }  // degrees, positive to the right
@@ -66,7 +70,9 @@ class CarController final : public Component {
   struct Vehicle;
   void EnsureVehicle();
   void DropVehicle();
+  void MakeVehicle(Rigidbody& rigidbody, btRigidBody& body);
   void MountWheels(Rigidbody& rigidbody, btRigidBody& body, bool add);
+  void Drive(Rigidbody& rigidbody, btRigidBody& body);
 
   // The vehicle lives in room the controller carries from its making, and is kept while the car
   // is switched off, so that a change into the car mid-fight allocates nothing.
