@@ -132,7 +132,12 @@ void detail::StockedWorld::GrowIslandLists(int bodies) {
     row.push_back(std::move(box));
   }
   row.front()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(static_cast<btScalar>(bodies) * 0.5f, 0.0f, 0.0f)));
-  for (auto& body : row) addRigidBody(body.get());
+  for (auto& body : row) {
+    // Where it was is where it is: a body's bounds cover its last motion, which from the origin
+    // would make every box meet every other.
+    body->setInterpolationWorldTransform(body->getWorldTransform());
+    addRigidBody(body.get());
+  }
   performDiscreteCollisionDetection();
   calculateSimulationIslands();
   solveConstraints(getSolverInfo());

@@ -368,3 +368,17 @@ TEST(Rigidbody, SwitchedOffAndOnItStandsOnItsOwnBulletBodyMadeAnew) {
   world.Frame();
   EXPECT_EQ(PhysicsBullet::BodyOf(*nextBody), before) << "the gone one's Bullet body, given back";
 }
+
+// The world makes room for a fight with bodies of its own before the level's first: none of them
+// is left behind, in the world, its pairs or its contacts.
+TEST(Rigidbody, TheWorldStartsEmptyAfterMakingItsRoom) {
+  TestWorld world;
+  btDiscreteDynamicsWorld& bullet = PhysicsBullet::WorldOf(world.engine());
+  EXPECT_EQ(bullet.getNumCollisionObjects(), 0);
+  EXPECT_EQ(bullet.getDispatcher()->getNumManifolds(), 0);
+  EXPECT_EQ(bullet.getPairCache()->getNumOverlappingPairs(), 0);
+  GameObject* crate = MakeBox(world.engine(), "Crate", {0.0f, 3.0f, 0.0f}, Vec3(1.0f));
+  AddBody(*crate, 1.0f);
+  world.Frame();
+  EXPECT_EQ(bullet.getNumCollisionObjects(), 1) << "the level's own bodies only";
+}
