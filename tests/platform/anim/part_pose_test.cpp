@@ -196,13 +196,8 @@ TEST_F(Rig, AFarModelIsPosedLessOftenYetStartsAndEndsItsClipsInPose) {
                    Clip("Death", 0.3f, false, {Curve("Hips", CurveProperty::Rotation, {{0.0f, {0, 0, 0}}, {1.0f, {90, 0, 0}}})})};
   player->clip = "Swing";
   player->fadeTime = 0.0f;
-  const struct {
-    float distance;
-    int posedOfEight;
-  } cases[] = {{10.0f, 8}, {60.0f, 4}, {200.0f, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.distance);
-    view->transform().SetPosition({0.0f, 0.0f, -c.distance});
+  // Of eight frames of the swing, those that moved the leg.
+  const auto posedOfEight = [&] {
     player->Play("Swing");
     world.Frame();
     int posed = 0;
@@ -211,8 +206,17 @@ TEST_F(Rig, AFarModelIsPosedLessOftenYetStartsAndEndsItsClipsInPose) {
       world.Frame();
       posed += std::abs(LegPitch() - before) > 1e-3f ? 1 : 0;
     }
-    EXPECT_EQ(posed, c.posedOfEight);
     player->Stop();
+    return posed;
+  };
+  const struct {
+    float distance;
+    int posedOfEight;
+  } cases[] = {{10.0f, 8}, {60.0f, 4}, {200.0f, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    view->transform().SetPosition({0.0f, 0.0f, -c.distance});
+    EXPECT_EQ(posedOfEight(), c.posedOfEight);
   }
   // At the farthest, a clip's first frame and its end are still posed.
   player->Play("Death");
@@ -222,15 +226,7 @@ TEST_F(Rig, AFarModelIsPosedLessOftenYetStartsAndEndsItsClipsInPose) {
   EXPECT_FALSE(player->isPlaying());
   EXPECT_NEAR(PitchOf(hips->transform()), 90.0f, 0.5f) << "lying where the clip ended";
   player->fullRateDistance = 0.0f;
-  player->Play("Swing");
-  world.Frame();
-  int posed = 0;
-  for (int i = 0; i < 8; ++i) {
-    const float before = LegPitch();
-    world.Frame();
-    posed += std::abs(LegPitch() - before) > 1e-3f ? 1 : 0;
-  }
-  EXPECT_EQ(posed, 8) << "no distance set: every frame";
+  EXPECT_EQ(posedOfEight(), 8) << "no distance set: every frame";
 }
 
 }  // namespace
