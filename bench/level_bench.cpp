@@ -10,7 +10,7 @@
 //                        changed without baking again): the mesh made from the level's geometry.
 //   BM_LevelStartKept/N  the starts after that one: the mesh made then, loaded from the data
 //                        folder's cache.
-//   BM_LevelFrame/N      one frame of play (CPU per frame; frames per second is its inverse)
+//   BM_LevelFrame/N      thirty seconds of walking ahead (CPU and allocations a frame of play)
 //                        and its heap allocations, after five seconds of play.
 //   BM_LevelPilot/N      level N played to its outcome by the autoplay pilot through the
 //                        player's controls: the game's frames (the pilot's own thinking, a
@@ -21,6 +21,7 @@
 #include "app/player_input.h"
 #include "content/scenes/scenes.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/orv_game_controller.h"
 #include "game/persistence/save_data.h"
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
@@ -143,18 +144,31 @@ void BM_LevelFrame(benchmark::State& state) {
   VirtualInput::SetAxis("Vertical", 1.0f);
   VirtualInput::PressButton("FireBullets");
   engine->RunSeconds(5.0, kFrame);
-  long long allocations = 0;
+  // A robot walking into the enemies may lose the level before the walk is over: the frame that
+  // decides it and those after it (the save written, the result panel shown over a level at
+  // rest) are no frames of play, and are left out.
+  const Orv_GameController* controller = engine->FindObjectOfType<Orv_GameController>();
+  long long allocations = 0, played = 0;
+  double seconds = 0.0;
   for (auto _ : state) {
     const long long before = bench::Allocations();
+    const auto start = std::chrono::steady_clock::now();
     engine->Step(kFrame);
+    const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (controller && controller->OutcomeDecided()) continue;
     allocations += bench::Allocations() - before;
+    seconds += frame;
+    ++played;
   }
   VirtualInput::ReleaseButton("FireBullets");
   VirtualInput::SetAxis("Vertical", 0.0f);
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const double count = static_cast<double>(std::max(1LL, played));
+  state.counters["frames in play"] = static_cast<double>(played);
+  state.counters["us a frame in play"] = seconds / count * 1e6;
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / count;
 }
-BENCHMARK(BM_LevelFrame)->DenseRange(1, 20)->Unit(benchmark::kMicrosecond);
+// Thirty seconds of walking: most levels are still being played when it ends.
+BENCHMARK(BM_LevelFrame)->DenseRange(1, 20)->Unit(benchmark::kMicrosecond)->Iterations(1800);
 
 void BM_LevelPilot(benchmark::State& state) {
   Log::SetConsole(false);

@@ -12,6 +12,9 @@ namespace {
 constexpr int kFatalDamage = 1000000;
 }  // namespace
 
+// Room for a fight's bodies, shots included, so that a sweep in a busy moment makes no list.
+void KillFloor::Awake() { bodies_.reserve(1024); }
+
 void KillFloor::Update() {
   sinceSweep_ += rg::Time::deltaTime();
   if (sinceSweep_ < sweepInterval) return;

@@ -21,6 +21,7 @@ class KillFloor : public rg::Component {
   float sweepInterval = 0.25f;  // game seconds between two looks; a fall takes longer than that
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
