@@ -10,8 +10,8 @@
 //                        changed without baking again): the mesh made from the level's geometry.
 //   BM_LevelStartKept/N  the starts after that one: the mesh made then, loaded from the data
 //                        folder's cache.
-//   BM_LevelFrame/N      thirty seconds of walking ahead (CPU and allocations a frame of play)
-//                        and its heap allocations, after five seconds of play.
+//   BM_LevelFrame/N      thirty seconds of walking ahead and firing, after five seconds of play:
+//                        CPU and heap allocations a frame while the level is being played.
 //   BM_LevelPilot/N      level N played to its outcome by the autoplay pilot through the
 //                        player's controls: the game's frames (the pilot's own thinking, a
 //                        player's part, is left out) from five seconds into the fight until five
