@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <climits>
 
 namespace {
@@ -143,6 +144,110 @@ std::string SaveData::ToJson() const {
   out["players"] = std::move(list);
   // A character name set from content is not checked for UTF-8; never let it stop a save.
   return rg::JsonText(out, kIndent);
+}
+
+namespace {
+
+// Text that the JSON writer puts out as it stands, between quotes: printable ASCII without a
+// quote or a backslash. Anything else (escapes, UTF-8 to check) is the JSON library's to write.
+bool Plain(std::string_view text) {
+  for (const char c : text)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+
+void Indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth * kIndent), ' '); }
+
+void Number(std::string& out, int value) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+void Key(std::string& out, int depth, std::string_view key) {
+  Indent(out, depth);
+  out += '"';
+  out += key;
+  out += "\": ";
+}
+
+}  // namespace
+
+// Byte for byte what ToJson writes, which the digest is taken of: the library's layout for
+// these members (four spaces a level, an empty list as "[]", no final newline).
+void SaveData::WriteJson(std::string& out) const {
+  bool plain = Plain(hashOfSaveData);
+  if (players)
+    for (const PlayerSaveableAttributes& player : *players) plain = plain && Plain(player.Name);
+  if (!plain) {
+    out = ToJson();
+    return;
+  }
+  const auto flag = [](bool value) { return value ? "true" : "false"; };
+  out.clear();
+  out += "{\n";
+  Key(out, 1, "Level");
+  Number(out, Level);
+  out += ",\n";
+  Key(out, 1, "Coins");
+  Number(out, Coins);
+  out += ",\n";
+  Key(out, 1, "LeaderPoints");
+  Number(out, LeaderPoints);
+  out += ",\n";
+  Key(out, 1, "Sound");
+  out += flag(Sound);
+  out += ",\n";
+  Key(out, 1, "GDPR");
+  out += flag(GDPR);
+  out += ",\n";
+  Key(out, 1, "RateOkay");
+  out += flag(RateOkay);
+  out += ",\n";
+  Key(out, 1, "hashOfSaveData");
+  out += '"';
+  out += hashOfSaveData;
+  out += "\",\n";
+  Key(out, 1, "LevelPlayed");
+  if (LevelPlayed.empty()) {
+    out += "[]";
+  } else {
+    out += "[\n";
+    for (size_t i = 0; i < LevelPlayed.size(); ++i) {
+      Indent(out, 2);
+      Number(out, LevelPlayed[i]);
+      out += i + 1 < LevelPlayed.size() ? ",\n" : "\n";
+    }
+    Indent(out, 1);
+    out += ']';
+  }
+  out += ",\n";
+  Key(out, 1, "players");
+  if (!players || players->empty()) {
+    out += "[]";
+  } else {
+    out += "[\n";
+    for (size_t i = 0; i < players->size(); ++i) {
+      const PlayerSaveableAttributes& player = (*players)[i];
+      Indent(out, 2);
+      out += "{\n";
+      Key(out, 3, "Name");
+      out += '"';
+      out += player.Name;
+      out += "\",\n";
+      Key(out, 3, "rewardedVideoPrice");
+      Number(out, player.rewardedVideoPrice);
+      out += ",\n";
+      Key(out, 3, "Locked");
+      out += flag(player.Locked);
+      out += '\n';
+      Indent(out, 2);
+      out += i + 1 < players->size() ? "},\n" : "}\n";
+    }
+    Indent(out, 1);
+    out += ']';
+  }
+  out += "\n}";
 }
 
 bool SaveData::OverwriteFromJson(std::string_view text, std::string* error, std::vector<std::string>* leftOut) {

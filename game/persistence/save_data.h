@@ -39,6 +39,9 @@ class SaveData {
 
   // The record as the file holds it: pretty-printed, members in declaration order.
   std::string ToJson() const;
+  // The same text, written over `out` in the room it has: a save in the middle of a fight (a
+  // refill bought) makes nothing on the heap once `out` has held a save.
+  void WriteJson(std::string& out) const;
   // Overwrites the members that `text` holds and leaves the others as they are. A text that
   // is not a JSON object, or a scalar member of the wrong type, changes nothing and returns
   // false with the reason in `error`. What cannot be read of the two lists, which the digest

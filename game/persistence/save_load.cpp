@@ -13,6 +13,7 @@
 namespace {
 
 constexpr const char* kFileName = "SavedGame.json";
+constexpr size_t kSaveRoom = 4096;  // a save's text with every level played and a long roster
 
 SaveData& CurrentRecord() {
   if (!SaveData::Instance) SaveData::Instance = std::make_shared<SaveData>();
@@ -83,34 +84,55 @@ SaveData Orv_SaveLoad::SaveObjectCreator() {
   return SaveData(record.Level, record.Coins, record.Sound, record.LeaderPoints, record.GDPR, record.RateOkay);
 }
 
-std::string Orv_SaveLoad::HashGenerator(const std::string& saveContent) {
+namespace {
+
+// The digest written over `hex`, in the room it has.
+void HashInto(std::string_view saveContent, std::string& hex) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
+  hex.clear();
   if (EVP_Digest(saveContent.data(), saveContent.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
     // The load treats an empty digest as a mismatch: a failure here costs a reset, never a false pass.
     rg::Log::Error("SHA-256 is not available: the save file cannot be verified");
-    return {};
+    return;
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex(static_cast<size_t>(length) * 2, '0');
   for (unsigned int i = 0; i < length; ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0x0f];
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0x0f];
   }
+}
+
+}  // namespace
+
+std::string Orv_SaveLoad::HashGenerator(const std::string& saveContent) {
+  std::string hex;
+  HashInto(saveContent, hex);
   return hex;
 }
 
+// A refill bought mid-fight saves at once: the text, the digest and the file's path are written
+// into room kept from the last save, so that such a frame makes nothing on the heap.
 void Orv_SaveLoad::SaveProgress() {
   if (!SaveData::Instance) {
     rg::Log::Error("Progress not saved: there is no save record");
     return;
   }
   SaveData& record = *SaveData::Instance;
-  record.hashOfSaveData = CurrentDigest();
-  const std::string path = GetSavePath();
-  std::string error;
+  static std::string text;
+  static std::string path;
+  static std::string folder;
+  if (text.capacity() < kSaveRoom) text.reserve(kSaveRoom);
+  SaveObjectCreator().WriteJson(text);
+  HashInto(text, record.hashOfSaveData);
   if (!rg::DataDir::Ensure()) return;  // the folder said why, once; the game plays on without saving
-  if (!rg::WriteFileAtomic(path, record.ToJson(), &error)) rg::Log::Error("Progress not saved: " + error);
+  if (folder != rg::DataDir::Path()) {
+    folder = rg::DataDir::Path();
+    path = GetSavePath();
+  }
+  record.WriteJson(text);
+  std::string error;
+  if (!rg::WriteFileAtomic(path, text, &error)) rg::Log::Error("Progress not saved: " + error);
 }
 
 void Orv_SaveLoad::LoadProgress() {

@@ -45,7 +45,11 @@ bool IsTemporaryName(std::string_view name) {
 
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
   // A name of its own for every write: two games, or two writes, never share a temporary file.
-  std::string temp = path + kTempInfix + "XXXXXX";
+  // It is made in room kept from the last write (a save in a fight's frame makes nothing).
+  thread_local std::string temp;
+  temp.assign(path);
+  temp += kTempInfix;
+  temp += "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     SetError(error, "cannot create a temporary file beside " + path, errno);
@@ -85,9 +89,11 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
     SetError(error, "cannot replace " + path, code);
     return false;
   }
-  // Make the rename itself durable.
+  // Make the rename itself durable. The folder's name goes in the temporary name's room.
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string& folder = temp;
+  if (slash == std::string::npos) folder.assign(".");
+  else folder.assign(path, 0, slash == 0 ? 1 : slash);
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
@@ -114,6 +120,9 @@ bool RenameFile(const std::string& from, const std::string& to, std::string* err
 }
 
 bool MakeDirectories(const std::string& path, std::string* error) {
+  // A folder already there is the common case (every save asks): told without making a path.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
   // The error-code forms only: a folder that cannot be examined (a loop of links, no permission)
   // is a reason to play without saving, never an exception.
   std::error_code ec;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -388,3 +389,33 @@ TEST_F(SaveFile, AWriterKilledAtAnyMomentNeverLeavesAFileThatFailsToLoad) {
 }
 
 }  // namespace
+
+// The save written in a fight's frame comes out of a writer of its own: byte for byte the text
+// the file and its digest have always been, for every kind of record; names it does not write
+// plainly go through the library as before.
+TEST(SaveText, TheKeptRoomWriterWritesWhatTheLibraryWrites) {
+  const auto record = [](int level, int coins, std::vector<int> played, std::optional<std::vector<PlayerSaveableAttributes>> players,
+                         std::string hash) {
+    SaveData data(level, coins, level % 2 == 0, coins / 3, level % 3 == 0, coins % 2 != 0);
+    data.LevelPlayed = std::move(played);
+    data.players = std::move(players);
+    data.hashOfSaveData = std::move(hash);
+    return data;
+  };
+  const std::string hex(64, 'a');
+  const std::vector<SaveData> records{
+      SaveData(),
+      Orv_SaveLoad::SaveObjectCreator(),
+      record(20, 123456, {1, 2, 3, 20}, std::vector<PlayerSaveableAttributes>{{"Robot 1", 0, false}, {"Robot 5", 2500, true}}, hex),
+      record(1, INT_MAX, {}, std::vector<PlayerSaveableAttributes>{}, ""),
+      record(7, INT_MIN, {-4}, std::nullopt, hex),
+      record(3, 10, {}, std::vector<PlayerSaveableAttributes>{{"Say \"hi\" \\ 5", 1, true}}, hex),
+      record(3, 10, {}, std::vector<PlayerSaveableAttributes>{{"Robót\tfive\xff", 1, true}}, "not\nhex"),
+  };
+  std::string out = "left over from an earlier save, longer than the next one by far";
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    records[i].WriteJson(out);
+    EXPECT_EQ(out, records[i].ToJson());
+  }
+}
