@@ -70,26 +70,12 @@ void Animation::Start() {
   if (playAutomatically && !clip.empty() && !playing_) Play(clip);
 }
 
-namespace {
-// Where the main camera stands this frame, looked up once a frame for every model.
-struct View {
-  const Engine* engine = nullptr;
-  int frame = -1;
-  bool found = false;
-  Vec3 at{0.0f};
-};
-View g_view;
-}  // namespace
-
 bool Animation::PoseDue() const {
   if (poseNow_ || fullRateDistance <= 0.0f) return true;
   const Engine& e = engine();
-  if (g_view.engine != &e || g_view.frame != e.time().frameCount) {
-    const Camera* camera = Camera::Main(e);
-    g_view = {&e, e.time().frameCount, camera != nullptr, camera ? camera->transform().position() : Vec3(0.0f)};
-  }
-  if (!g_view.found) return true;
-  const Vec3 offset = transform().position() - g_view.at;
+  const Camera* camera = Camera::Main(e);  // found once a frame, then kept
+  if (!camera) return true;
+  const Vec3 offset = transform().position() - camera->transform().position();
   const float distance2 = glm::dot(offset, offset);
   const float near = fullRateDistance * fullRateDistance;
   const uint64_t every = distance2 <= near ? 1 : (distance2 <= 4.0f * near ? 2 : 4);

@@ -506,26 +506,28 @@ void PhysicsWorld::Impl::DestroyBody(BodyEntry& body) {
   spareBodies.push_back(std::move(gone));
 }
 
-std::unique_ptr<btRigidBody> PhysicsWorld::Impl::Unpark(Rigidbody& rigidbody) {
+PhysicsWorld::Impl::Parked* PhysicsWorld::Impl::ParkedOf(const Rigidbody& rigidbody) {
   if (!rigidbody.parked_) return nullptr;
-  rigidbody.parked_ = false;
-  for (size_t i = 0; i < parked.size(); ++i) {
-    if (parked[i].rigidbody != &rigidbody) continue;
-    std::unique_ptr<btRigidBody> object = std::move(parked[i].object);
-    parked[i] = std::move(parked.back());
-    parked.pop_back();
-    return object;
-  }
+  for (Parked& kept : parked)
+    if (kept.rigidbody == &rigidbody) return &kept;
   return nullptr;
+}
+
+std::unique_ptr<btRigidBody> PhysicsWorld::Impl::Unpark(Rigidbody& rigidbody) {
+  Parked* kept = ParkedOf(rigidbody);
+  rigidbody.parked_ = false;
+  if (!kept) return nullptr;
+  std::unique_ptr<btRigidBody> object = std::move(kept->object);
+  if (kept != &parked.back()) *kept = std::move(parked.back());
+  parked.pop_back();
+  return object;
 }
 
 void PhysicsWorld::Impl::ForgetParked(Rigidbody& rigidbody) { rigidBodies.Keep(Unpark(rigidbody)); }
 
 btRigidBody* PhysicsWorld::Impl::Prepare(Rigidbody& rigidbody) {
   if (rigidbody.body_) return rigidbody.body_->object.get();
-  if (rigidbody.parked_)
-    for (Parked& kept : parked)
-      if (kept.rigidbody == &rigidbody) return kept.object.get();
+  if (const Parked* kept = ParkedOf(rigidbody)) return kept->object.get();
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
   parked.push_back({&rigidbody, rigidBodies.Make(info)});
   rigidbody.parked_ = true;

@@ -23,7 +23,9 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       detection_(other.detection_) {}
 
 // One prepared ahead and never woken has no OnDestroy: its kept Bullet body goes with it here.
-Rigidbody::~Rigidbody() {
+Rigidbody::~Rigidbody() { GiveBackParked(); }
+
+void Rigidbody::GiveBackParked() {
   if (!parked_) return;
   if (PhysicsWorld* physics = engine().FindSystem<PhysicsWorld>()) physics->impl().ForgetParked(*this);
 }
@@ -34,10 +36,7 @@ void Rigidbody::OnDisable() {
   if (body_) body_->world->RemoveRigidbody(*this);
 }
 
-void Rigidbody::OnDestroy() {
-  if (!parked_) return;
-  if (PhysicsWorld* physics = engine().FindSystem<PhysicsWorld>()) physics->impl().ForgetParked(*this);
-}
+void Rigidbody::OnDestroy() { GiveBackParked(); }
 
 // ---------------------------------------------------------------- settings
 

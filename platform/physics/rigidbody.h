@@ -110,6 +110,7 @@ class Rigidbody final : public Component {
   friend struct detail::BodyEntry;
   friend class PhysicsWorld;
   void Push(const Vec3& linear, const Vec3& angular, ForceMode mode);
+  void GiveBackParked();  // the Bullet body kept for it while off, to the world's stock
 
   detail::BodyEntry* body_ = nullptr;
   bool parked_ = false;  // the world keeps this body's Bullet body while it is off

@@ -169,7 +169,7 @@ void StockedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   m_sets[0].optimizeIncremental(1 + (m_sets[0].m_leaves * m_dupdates) / 100);
   if (m_fixedleft) {
     const int count = 1 + (m_sets[1].m_leaves * m_fupdates) / 100;
-    m_sets[1].optimizeIncremental(1 + (m_sets[1].m_leaves * m_fupdates) / 100);
+    m_sets[1].optimizeIncremental(count);
     m_fixedleft = std::max(0, m_fixedleft - count);
   }
   m_stageCurrent = (m_stageCurrent + 1) % STAGECOUNT;

@@ -132,9 +132,6 @@ class PairFilter final : public btOverlapFilterCallback {
   PhysicsWorld::Impl& world_;
 };
 
-// Bullet objects of one type kept once their owner is done with them, for the next one: shots
-// come and go every frame, each with its rigid body and shape. One taken again is made anew in
-// the same memory, so it starts out just as a fresh one would.
 // One object made anew in the memory of another of its type, which is gone from then on.
 template <class T, class... Args>
 std::unique_ptr<T> RenewIn(std::unique_ptr<T> old, Args&&... args) {
@@ -143,6 +140,9 @@ std::unique_ptr<T> RenewIn(std::unique_ptr<T> old, Args&&... args) {
   return std::unique_ptr<T>(new (object) T(std::forward<Args>(args)...));
 }
 
+// Bullet objects of one type kept once their owner is done with them, for the next one: shots
+// come and go every frame, each with its rigid body and shape. One taken again is made anew in
+// the same memory, so it starts out just as a fresh one would.
 template <class T>
 class Stock {
  public:
@@ -298,6 +298,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
     std::unique_ptr<btRigidBody> object;
   };
   std::vector<Parked> parked;
+  Parked* ParkedOf(const Rigidbody& rigidbody);
   std::unique_ptr<btRigidBody> Unpark(Rigidbody& rigidbody);
   btRigidBody* Prepare(Rigidbody& rigidbody);
   void ForgetParked(Rigidbody& rigidbody);

@@ -173,7 +173,6 @@ void CarController::Drive(Rigidbody& rigidbody, btRigidBody& body) {
   PhysicsBullet::AttachAction(rigidbody, vehicle_->car);
 }
 
-
 // The wheels as a new vehicle's: added to a new one, or put back in the places they have (a
 // kept vehicle's wheels carry its last drive, which a car coming back must not).
 void CarController::MountWheels(Rigidbody& rigidbody, btRigidBody& body, bool add) {
