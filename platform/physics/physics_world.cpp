@@ -82,10 +82,6 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Static bodies move only when game code moves them; their bounds are updated then.
   world.setForceUpdateAllAabbs(false);
-  // The pairs of bodies that may meet are looked for once a step, among all the bodies moved,
-  // instead of for each moved body as it moves: a fight keeps thousands of shots moving, and one
-  // search of the tree against itself costs less than thousands of searches through it.
-  broadphase.m_deferedcollide = true;
   layerCollides.fill(0xFFFFFFFFu);
   StockIgnoredPairs();
   // The same for the lists a step walks: room for a level's bodies, made with the world.

@@ -105,6 +105,37 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
   ColliderEntry* hit = nullptr;
 };
 
+// The walk of a ray through the broadphase, as Bullet's own world does it, but telling the
+// broadphase how far still matters: once a hit is found, boxes beyond it need no narrowphase and
+// the grid's walk ends at it. An aim ray across a yard stops at the first wall it meets.
+struct NearestRay final : btBroadphaseRayCallback {
+  NearestRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r) : result(r) {
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    const btVector3 direction = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = direction.dot(to - from);
+    length = m_lambda_max;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0.0f) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
+                                    result);
+    m_lambda_max = std::min(m_lambda_max, result.m_closestHitFraction * length);
+    return true;
+  }
+  btCollisionWorld::RayResultCallback& result;
+  btTransform fromPose, toPose;
+  btScalar length = 0.0f;
+};
+
 // Bullet hands the normals of convex shapes over at unit length already, those of mesh faces not.
 Vec3 UnitNormal(const btVector3& normal) {
   const Vec3 n = detail::FromBt(normal);
@@ -145,7 +176,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const btVector3 from = detail::ToBt(origin);
   const btVector3 to = detail::ToBt(origin + unit * length);
   RayCallback callback({layerMask, impl_->HitsTriggers(triggers)}, origin);
-  impl_->world.rayTest(from, to, callback);
+  NearestRay walk(from, to, callback);
+  impl_->broadphase.rayTest(from, to, walk);
   const ColliderEntry* entry = callback.HitEntry();
   if (!entry) return false;
   hit.distance = callback.m_closestHitFraction * length;

@@ -6,7 +6,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/stocked_broadphase.h"
+#include "platform/physics/grid_broadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -282,7 +282,7 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   Engine& engine;
   btDefaultCollisionConfiguration configuration;
   detail::StockedDispatcher dispatcher{&configuration};
-  detail::StockedBroadphase broadphase{detail::kStockProxies};
+  detail::GridBroadphase broadphase{{.proxies = detail::kStockProxies}};
   detail::StockedSolver solver;
   detail::StockedWorld world{&dispatcher, &broadphase, &solver, &configuration};
   detail::PairFilter filter{*this};

@@ -1,0 +1,429 @@
+#include "platform/physics/grid_broadphase.h"
+
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <new>
+
+namespace rg::detail {
+
+struct GridBroadphase::Proxy : btBroadphaseProxy {
+  using btBroadphaseProxy::btBroadphaseProxy;
+  Span span;
+  bool large = false;
+  btDbvtNode* leaf = nullptr;   // in the tree of large ones
+  Entry* entries = nullptr;     // its cells, when not large
+  int liveIndex = -1;
+  int movedIndex = -1;          // its place among the proxies moved since the last step, or -1
+  uint32_t visit = 0;
+};
+
+namespace {
+
+// Cells stop this far out: bounds far beyond any level (or not numbers at all) end in the
+// outermost cell instead of overflowing the arithmetic.
+constexpr int kCellLimit = 1 << 20;
+constexpr int kEntryBlock = 1024;
+
+bool Overlap(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
+  return aMin.x() <= bMax.x() && bMin.x() <= aMax.x() && aMin.y() <= bMax.y() && bMin.y() <= aMax.y() &&
+         aMin.z() <= bMax.z() && bMin.z() <= aMax.z();
+}
+
+bool Overlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+  return Overlap(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
+}
+
+// The ray test Bullet's own broadphase makes against a box: the box widened by the cast shape's
+// bounds, met between the ray's start and the callback's reach.
+bool RayMeets(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin,
+              const btVector3& boxMax, const btVector3& castMin, const btVector3& castMax) {
+  const btVector3 bounds[2] = {boxMin - castMax, boxMax - castMin};
+  btScalar tmin = 1.0f;
+  return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max);
+}
+
+template <class Visit>
+struct LeafVisitor final : btDbvt::ICollide {
+  explicit LeafVisitor(Visit& v) : visit(v) {}
+  void Process(const btDbvtNode* leaf) override { visit(*static_cast<btBroadphaseProxy*>(leaf->data)); }
+  Visit& visit;
+};
+
+}  // namespace
+
+GridBroadphase::GridBroadphase(const Settings& settings)
+    : cell_(settings.cell > 0.0f ? settings.cell : Settings{}.cell),
+      inverseCell_(1.0f / cell_),
+      largeSpan_(std::max(1, settings.largeSpan)),
+      bucketMask_(std::bit_ceil(static_cast<uint32_t>(std::max(64, settings.buckets))) - 1),
+      buckets_(bucketMask_ + 1, nullptr) {
+  live_.reserve(settings.proxies);
+  moved_.reserve(settings.proxies);
+  spareProxies_.reserve(settings.proxies);
+  for (size_t i = 0; i < settings.proxies; ++i)
+    spareProxies_.push_back(static_cast<Proxy*>(btAlignedAlloc(sizeof(Proxy), 16)));
+  // A shot stands in one to a few cells, a robot in a few more.
+  const size_t blocks = (8 * settings.proxies + kEntryBlock - 1) / kEntryBlock;
+  spareEntries_.reserve(blocks * kEntryBlock);
+  for (size_t b = 0; b < blocks; ++b) {
+    entryBlocks_.push_back(std::make_unique<Entry[]>(kEntryBlock));
+    for (int i = kEntryBlock - 1; i >= 0; --i) spareEntries_.push_back(&entryBlocks_.back()[i]);
+  }
+  rayStack_.reserve(128);
+  boxStack_.reserve(64);
+}
+
+GridBroadphase::~GridBroadphase() {
+  for (Proxy* proxy : live_) {
+    if (proxy->leaf) large_.remove(proxy->leaf);
+    proxy->~Proxy();
+    btAlignedFree(proxy);
+  }
+  for (Proxy* proxy : spareProxies_) btAlignedFree(proxy);
+}
+
+int GridBroadphase::Cell(btScalar at) const {
+  const btScalar cell = std::floor(at * inverseCell_);
+  if (!(cell > -kCellLimit)) return -kCellLimit;  // also what is not a number
+  if (!(cell < kCellLimit)) return kCellLimit;
+  return static_cast<int>(cell);
+}
+
+GridBroadphase::Span GridBroadphase::SpanOf(const btVector3& aabbMin, const btVector3& aabbMax) const {
+  Span span{Cell(aabbMin.x()), Cell(aabbMin.y()), Cell(aabbMin.z()),
+            Cell(aabbMax.x()), Cell(aabbMax.y()), Cell(aabbMax.z())};
+  // Inverted bounds stand in the cell of their lower corner: they overlap nothing anyway.
+  span.x1 = std::max(span.x1, span.x0);
+  span.y1 = std::max(span.y1, span.y0);
+  span.z1 = std::max(span.z1, span.z0);
+  return span;
+}
+
+bool GridBroadphase::IsLarge(const Span& span) const {
+  return span.x1 - span.x0 >= largeSpan_ || span.y1 - span.y0 >= largeSpan_ || span.z1 - span.z0 >= largeSpan_;
+}
+
+uint32_t GridBroadphase::Bucket(int x, int y, int z) const {
+  const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 83492791u ^
+                     static_cast<uint32_t>(z) * 19349663u;
+  return (h ^ (h >> 15)) & bucketMask_;
+}
+
+GridBroadphase::Entry* GridBroadphase::TakeEntry() {
+  if (spareEntries_.empty()) {
+    entryBlocks_.push_back(std::make_unique<Entry[]>(kEntryBlock));
+    for (int i = kEntryBlock - 1; i >= 0; --i) spareEntries_.push_back(&entryBlocks_.back()[i]);
+  }
+  Entry* entry = spareEntries_.back();
+  spareEntries_.pop_back();
+  return entry;
+}
+
+GridBroadphase::Proxy* GridBroadphase::TakeProxy() {
+  if (spareProxies_.empty()) return static_cast<Proxy*>(btAlignedAlloc(sizeof(Proxy), 16));
+  Proxy* proxy = spareProxies_.back();
+  spareProxies_.pop_back();
+  return proxy;
+}
+
+void GridBroadphase::Place(Proxy& proxy) {
+  proxy.span = SpanOf(proxy.m_aabbMin, proxy.m_aabbMax);
+  proxy.large = IsLarge(proxy.span);
+  if (proxy.large) {
+    proxy.leaf = large_.insert(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax), &proxy);
+    return;
+  }
+  const Span& s = proxy.span;
+  if (occupied_.x1 < occupied_.x0) {
+    occupied_ = s;
+  } else {
+    occupied_.x0 = std::min(occupied_.x0, s.x0);
+    occupied_.y0 = std::min(occupied_.y0, s.y0);
+    occupied_.z0 = std::min(occupied_.z0, s.z0);
+    occupied_.x1 = std::max(occupied_.x1, s.x1);
+    occupied_.y1 = std::max(occupied_.y1, s.y1);
+    occupied_.z1 = std::max(occupied_.z1, s.z1);
+  }
+  for (int x = s.x0; x <= s.x1; ++x)
+    for (int y = s.y0; y <= s.y1; ++y)
+      for (int z = s.z0; z <= s.z1; ++z) {
+        Entry* entry = TakeEntry();
+        entry->proxy = &proxy;
+        entry->x = x;
+        entry->y = y;
+        entry->z = z;
+        entry->bucket = Bucket(x, y, z);
+        entry->prev = nullptr;
+        entry->next = buckets_[entry->bucket];
+        if (entry->next) entry->next->prev = entry;
+        buckets_[entry->bucket] = entry;
+        entry->sibling = proxy.entries;
+        proxy.entries = entry;
+      }
+}
+
+void GridBroadphase::Unplace(Proxy& proxy) {
+  if (proxy.leaf) {
+    large_.remove(proxy.leaf);
+    proxy.leaf = nullptr;
+  }
+  for (Entry* entry = proxy.entries; entry;) {
+    Entry* sibling = entry->sibling;
+    if (entry->prev) entry->prev->next = entry->next;
+    else buckets_[entry->bucket] = entry->next;
+    if (entry->next) entry->next->prev = entry->prev;
+    spareEntries_.push_back(entry);
+    entry = sibling;
+  }
+  proxy.entries = nullptr;
+}
+
+void GridBroadphase::MarkMoved(Proxy& proxy) {
+  if (proxy.movedIndex >= 0) return;
+  proxy.movedIndex = static_cast<int>(moved_.size());
+  moved_.push_back(&proxy);
+}
+
+void GridBroadphase::Unmark(Proxy& proxy) {
+  if (proxy.movedIndex < 0) return;
+  Proxy* last = moved_.back();
+  moved_[static_cast<size_t>(proxy.movedIndex)] = last;
+  last->movedIndex = proxy.movedIndex;
+  moved_.pop_back();
+  proxy.movedIndex = -1;
+}
+
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
+                                               void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                               btDispatcher* /*dispatcher*/) {
+  auto* proxy = new (TakeProxy()) Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+  proxy->m_uniqueId = ++lastId_;
+  proxy->liveIndex = static_cast<int>(live_.size());
+  live_.push_back(proxy);
+  Place(*proxy);
+  MarkMoved(*proxy);
+  return proxy;
+}
+
+void GridBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<Proxy*>(absproxy);
+  Unplace(*proxy);
+  Unmark(*proxy);
+  Proxy* last = live_.back();
+  live_[static_cast<size_t>(proxy->liveIndex)] = last;
+  last->liveIndex = proxy->liveIndex;
+  live_.pop_back();
+  pairs_.removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  proxy->~Proxy();
+  spareProxies_.push_back(proxy);
+}
+
+void GridBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             btDispatcher* /*dispatcher*/) {
+  auto* proxy = static_cast<Proxy*>(absproxy);
+  // The world sets the bounds of every awake body each step, also of one standing still.
+  if (aabbMin == proxy->m_aabbMin && aabbMax == proxy->m_aabbMax) return;
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  const Span span = SpanOf(aabbMin, aabbMax);
+  if (proxy->large && IsLarge(span)) {
+    proxy->span = span;
+    btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    large_.update(proxy->leaf, volume);
+  } else if (proxy->large || !(span == proxy->span)) {
+    Unplace(*proxy);
+    Place(*proxy);
+  }
+  MarkMoved(*proxy);
+}
+
+void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+template <class Visit>
+void GridBroadphase::VisitCells(const Span& span, Visit&& visit) {
+  const Span s{std::max(span.x0, occupied_.x0), std::max(span.y0, occupied_.y0), std::max(span.z0, occupied_.z0),
+               std::min(span.x1, occupied_.x1), std::min(span.y1, occupied_.y1), std::min(span.z1, occupied_.z1)};
+  if (s.x0 > s.x1 || s.y0 > s.y1 || s.z0 > s.z1) return;
+  // A box over more cells than there are proxies is cheaper to answer proxy by proxy.
+  const double cells = static_cast<double>(s.x1 - s.x0 + 1) * static_cast<double>(s.y1 - s.y0 + 1) *
+                       static_cast<double>(s.z1 - s.z0 + 1);
+  if (cells > static_cast<double>(live_.size())) {
+    for (Proxy* proxy : live_) {
+      const Span& p = proxy->span;
+      if (!proxy->large && p.x0 <= s.x1 && s.x0 <= p.x1 && p.y0 <= s.y1 && s.y0 <= p.y1 && p.z0 <= s.z1 && s.z0 <= p.z1)
+        visit(*proxy);
+    }
+    return;
+  }
+  for (int x = s.x0; x <= s.x1; ++x)
+    for (int y = s.y0; y <= s.y1; ++y)
+      for (int z = s.z0; z <= s.z1; ++z)
+        for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next)
+          if (entry->x == x && entry->y == y && entry->z == z) visit(*entry->proxy);
+}
+
+template <class Visit>
+void GridBroadphase::VisitLarge(const btVector3& aabbMin, const btVector3& aabbMax, Visit&& visit) {
+  if (!large_.m_root) return;
+  LeafVisitor leaves(visit);
+  large_.collideTVNoStackAlloc(large_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), boxStack_, leaves);
+}
+
+void GridBroadphase::Add(Proxy& a, Proxy& b) { pairs_.addOverlappingPair(&a, &b); }
+
+void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  for (size_t i = 0; i < moved_.size(); ++i) {
+    Proxy& a = *moved_[i];
+    const auto meet = [&](btBroadphaseProxy& other) {
+      auto& b = static_cast<Proxy&>(other);
+      if (&b != &a && Overlap(a, b)) Add(a, b);
+    };
+    if (a.large) {
+      // Rare (a moving platform the size of a yard): against everything, one by one.
+      VisitLarge(a.m_aabbMin, a.m_aabbMax, meet);
+      for (Proxy* b : live_)
+        if (!b->large) meet(*b);
+      continue;
+    }
+    VisitLarge(a.m_aabbMin, a.m_aabbMax, meet);
+    const Span& s = a.span;
+    for (int x = s.x0; x <= s.x1; ++x)
+      for (int y = s.y0; y <= s.y1; ++y)
+        for (int z = s.z0; z <= s.z1; ++z)
+          for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next) {
+            if (entry->x != x || entry->y != y || entry->z != z) continue;
+            Proxy& b = *entry->proxy;
+            if (&b == &a) continue;
+            // Two moved ones meet once, from the one moved first.
+            if (b.movedIndex >= 0 && b.movedIndex < static_cast<int>(i)) continue;
+            if (!Overlap(a, b)) continue;
+            // Two that share several cells meet once, in the cell where their overlap starts.
+            if (Cell(std::max(a.m_aabbMin.x(), b.m_aabbMin.x())) != x ||
+                Cell(std::max(a.m_aabbMin.y(), b.m_aabbMin.y())) != y ||
+                Cell(std::max(a.m_aabbMin.z(), b.m_aabbMin.z())) != z)
+              continue;
+            Add(a, b);
+          }
+  }
+  if (!moved_.empty()) DropParted(dispatcher);
+  for (Proxy* proxy : moved_) proxy->movedIndex = -1;
+  moved_.clear();
+}
+
+// A pair leaves the cache the step its bounds part: the cache then holds exactly the pairs that
+// overlap, and the narrowphase looks at no others.
+void GridBroadphase::DropParted(btDispatcher* dispatcher) {
+  btBroadphasePairArray& pairs = pairs_.getOverlappingPairArray();
+  for (int i = 0; i < pairs.size();) {
+    btBroadphasePair& pair = pairs[i];
+    const auto& a = static_cast<const Proxy&>(*pair.m_pProxy0);
+    const auto& b = static_cast<const Proxy&>(*pair.m_pProxy1);
+    // Only a pair with a moved proxy can have parted; the cache moves its last pair into the
+    // place of the one it removes, so the same place is looked at again.
+    if ((a.movedIndex >= 0 || b.movedIndex >= 0) && !Overlap(a, b))
+      pairs_.removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+    else
+      ++i;
+  }
+}
+
+void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+                             const btVector3& aabbMin, const btVector3& aabbMax) {
+  if (large_.m_root) {
+    struct Hand final : btDbvt::ICollide {
+      explicit Hand(btBroadphaseRayCallback& c) : callback(c) {}
+      void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+      btBroadphaseRayCallback& callback;
+    } hand(callback);
+    large_.rayTestInternal(large_.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse, callback.m_signs,
+                           callback.m_lambda_max, aabbMin, aabbMax, rayStack_, hand);
+  }
+  if (live_.size() == static_cast<size_t>(large_.m_leaves)) return;
+  const uint32_t visit = ++visit_;
+  const auto offer = [&](Proxy& proxy) {
+    if (proxy.visit == visit) return;
+    proxy.visit = visit;
+    if (RayMeets(rayFrom, callback, proxy.m_aabbMin, proxy.m_aabbMax, aabbMin, aabbMax)) callback.process(&proxy);
+  };
+  // The ray cut to the cells ever held: a ray of ten kilometres over a yard of a hundred metres
+  // walks the yard's cells only.
+  const btVector3 delta = rayTo - rayFrom;
+  btScalar t0 = 0.0f, t1 = 1.0f;
+  const int low[3] = {occupied_.x0, occupied_.y0, occupied_.z0};
+  const int high[3] = {occupied_.x1, occupied_.y1, occupied_.z1};
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar lo = static_cast<btScalar>(low[axis]) * cell_ - aabbMax[axis];
+    const btScalar hi = static_cast<btScalar>(high[axis] + 1) * cell_ - aabbMin[axis];
+    const btScalar start = rayFrom[axis], step = delta[axis];
+    if (std::fabs(step) < 1e-12f) {
+      if (!(start >= lo && start <= hi)) return;
+      continue;
+    }
+    btScalar a = (lo - start) / step, b = (hi - start) / step;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (!(t0 <= t1)) return;
+  }
+  // Pieces no longer than a cell, from the start on, each visiting the cells of its widened
+  // bounds that the piece before did not. A hit at some distance lies in a cell of the piece
+  // that holds that distance, so once a piece starts beyond the callback's reach nothing after
+  // it can be nearer.
+  const btScalar length = delta.length();
+  const int pieces = static_cast<int>(std::clamp(std::ceil(length * (t1 - t0) * inverseCell_), btScalar(1), btScalar(4 * kCellLimit)));
+  Span before;
+  for (int p = 0; p < pieces; ++p) {
+    const btScalar from = t0 + (t1 - t0) * static_cast<btScalar>(p) / static_cast<btScalar>(pieces);
+    const btScalar to = t0 + (t1 - t0) * static_cast<btScalar>(p + 1) / static_cast<btScalar>(pieces);
+    if (from * length > callback.m_lambda_max) break;
+    const btVector3 a = rayFrom + delta * from, b = rayFrom + delta * to;
+    btVector3 lowPoint = a, highPoint = a;
+    lowPoint.setMin(b);
+    highPoint.setMax(b);
+    const Span span = SpanOf(lowPoint + aabbMin, highPoint + aabbMax);
+    for (int x = std::max(span.x0, occupied_.x0); x <= std::min(span.x1, occupied_.x1); ++x)
+      for (int y = std::max(span.y0, occupied_.y0); y <= std::min(span.y1, occupied_.y1); ++y)
+        for (int z = std::max(span.z0, occupied_.z0); z <= std::min(span.z1, occupied_.z1); ++z) {
+          if (x >= before.x0 && x <= before.x1 && y >= before.y0 && y <= before.y1 && z >= before.z0 && z <= before.z1)
+            continue;
+          for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next)
+            if (entry->x == x && entry->y == y && entry->z == z) offer(*entry->proxy);
+        }
+    before = span;
+  }
+}
+
+void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+  const auto offer = [&](btBroadphaseProxy& proxy) {
+    if (Overlap(aabbMin, aabbMax, proxy.m_aabbMin, proxy.m_aabbMax)) callback.process(&proxy);
+  };
+  VisitLarge(aabbMin, aabbMax, offer);
+  const uint32_t visit = ++visit_;
+  VisitCells(SpanOf(aabbMin, aabbMax), [&](Proxy& proxy) {
+    if (proxy.visit == visit) return;
+    proxy.visit = visit;
+    offer(proxy);
+  });
+}
+
+void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  if (live_.empty()) {
+    aabbMin = aabbMax = btVector3(0, 0, 0);
+    return;
+  }
+  aabbMin = live_.front()->m_aabbMin;
+  aabbMax = live_.front()->m_aabbMax;
+  for (const Proxy* proxy : live_) {
+    aabbMin.setMin(proxy->m_aabbMin);
+    aabbMax.setMax(proxy->m_aabbMax);
+  }
+}
+
+}  // namespace rg::detail
