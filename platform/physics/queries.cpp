@@ -114,12 +114,14 @@ struct NearestRay final : btBroadphaseRayCallback {
     fromPose.setOrigin(from);
     toPose.setIdentity();
     toPose.setOrigin(to);
-    const btVector3 direction = (to - from).normalized();
+    const btVector3 delta = to - from;
+    const btScalar reach = delta.length();
+    const btVector3 direction = reach > 0.0f ? delta / reach : btVector3(0, 0, 0);  // a reach too short for a float
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
     }
-    m_lambda_max = direction.dot(to - from);
+    m_lambda_max = direction.dot(delta);
     length = m_lambda_max;
   }
   bool process(const btBroadphaseProxy* proxy) override {

@@ -76,6 +76,8 @@ TEST(Raycast, RangeMaskTriggersAndDegenerateRays) {
   Physics::SetQueriesHitTriggers(true);
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f})) << "no direction";
   EXPECT_FALSE(Physics::Raycast({NAN, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})) << "not a number";
+  RaycastHit none;
+  EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 1000.0f}, {0.0f, 0.0f, -1.0f}, none, 1e-6f)) << "a reach lost in the origin's float";
 }
 
 TEST(Raycast, DefaultMaskLeavesOutTheIgnoreRayLayer) {
