@@ -273,9 +273,10 @@ void BuildPlayerSelection(rg::Engine& engine) {
   ui.CarPriceCoins = kit::Label(engine, "CarPriceCoins", price->transform(), "0", {0.5f, 0.5f}, {0.0f, 0.0f},
                                 {280.0f, 56.0f}, 32);
   kit::CoinMark(engine, *ui.CarPriceCoins.Get());
-  rg::GameObject* lock = kit::Box(engine, "lockedIndicator", root, {0.5f, 0.5f}, {0.0f, 60.0f}, {200.0f, 70.0f});
+  // Above the tallest robot's head, under the title: the robot it locks stays in full view.
+  rg::GameObject* lock = kit::Box(engine, "lockedIndicator", root, {0.5f, 0.5f}, {0.0f, 207.0f}, {200.0f, 60.0f});
   ui.lockedIndicator = Paint(lock, kLockRed);
-  kit::Label(engine, "Text", lock->transform(), "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 70.0f}, 32);
+  kit::Label(engine, "Text", lock->transform(), "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 60.0f}, 30);
 
   // Controls.
   rg::Button* prev = kit::MakeButton(engine, "PrevBtn", root, "<", {0.5f, 0.5f}, {-260.0f, 0.0f}, {90.0f, 90.0f});
