@@ -26,6 +26,10 @@ namespace {
 // Cells stop this far out: bounds far beyond any level (or not numbers at all) end in the
 // outermost cell instead of overflowing the arithmetic.
 constexpr int kCellLimit = 1 << 20;
+// Rays and boxes look no farther than this many cells from the origin (8 km at 2 m): a body
+// thrown far beyond any level, or one whose bounds are not numbers, still meets what is near it
+// but does not stretch every long ray's walk out to where it went.
+constexpr int kReachLimit = 4096;
 constexpr int kEntryBlock = 1024;
 
 bool Overlap(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
@@ -138,9 +142,10 @@ void GridBroadphase::Place(Proxy& proxy) {
     return;
   }
   const Span& s = proxy.span;
-  if (occupied_.x1 < occupied_.x0) {
+  const bool near = std::min({s.x0, s.y0, s.z0}) >= -kReachLimit && std::max({s.x1, s.y1, s.z1}) <= kReachLimit;
+  if (near && occupied_.x1 < occupied_.x0) {
     occupied_ = s;
-  } else {
+  } else if (near) {
     occupied_.x0 = std::min(occupied_.x0, s.x0);
     occupied_.y0 = std::min(occupied_.y0, s.y0);
     occupied_.z0 = std::min(occupied_.z0, s.z0);
@@ -372,11 +377,63 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     t1 = std::min(t1, b);
     if (!(t0 <= t1)) return;
   }
+  const btScalar length = delta.length();
+  const auto visitCell = [&](int x, int y, int z) {
+    for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next)
+      if (entry->x == x && entry->y == y && entry->z == z) offer(*entry->proxy);
+  };
+  if (aabbMin.isZero() && aabbMax.isZero()) {
+    // A plain ray visits the cells it passes through, in order (a walk from one cell face to
+    // the next); a box ending on a cell's face stands in the cells on both sides, so a ray
+    // along a face finds it. A hit lies in the cell the ray is in at its distance, so once a
+    // cell is entered beyond the callback's reach nothing after it can be nearer.
+    const btVector3 a = rayFrom + delta * t0, b = rayFrom + delta * t1;
+    const btVector3 span = b - a;
+    int cell[3] = {Cell(a.x()), Cell(a.y()), Cell(a.z())};
+    const int last[3] = {Cell(b.x()), Cell(b.y()), Cell(b.z())};
+    int step[3];
+    btScalar next[3], stride[3];  // in parts of the clipped segment a..b
+    for (int axis = 0; axis < 3; ++axis) {
+      step[axis] = last[axis] > cell[axis] ? 1 : (last[axis] < cell[axis] ? -1 : 0);
+      if (step[axis] == 0) {
+        next[axis] = stride[axis] = BT_LARGE_FLOAT;
+        continue;
+      }
+      const btScalar face = static_cast<btScalar>(cell[axis] + (step[axis] > 0 ? 1 : 0)) * cell_;
+      next[axis] = (face - a[axis]) / span[axis];
+      stride[axis] = cell_ / std::fabs(span[axis]);
+    }
+    // Each step crosses one face; a walk that has crossed them all is at the last cell.
+    int steps = std::abs(last[0] - cell[0]) + std::abs(last[1] - cell[1]) + std::abs(last[2] - cell[2]);
+    btScalar entered = 0.0f;
+    for (;;) {
+      if ((t0 + (t1 - t0) * entered) * length > callback.m_lambda_max) break;
+      visitCell(cell[0], cell[1], cell[2]);
+      if (steps-- <= 0) break;
+      int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+      // Rounding may bring a face of an axis already at its last cell first: take another.
+      while (step[axis] == 0 || cell[axis] == last[axis]) {
+        next[axis] = BT_LARGE_FLOAT;
+        axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+      }
+      // Two faces crossed at once, within rounding, pass a cell's corner: the cell across the
+      // other face is visited too, so that a box just off that corner is not missed.
+      for (int other = 0; other < 3; ++other)
+        if (other != axis && step[other] != 0 && cell[other] != last[other] && next[other] - next[axis] < 1e-5f) {
+          int corner[3] = {cell[0], cell[1], cell[2]};
+          corner[other] += step[other];
+          visitCell(corner[0], corner[1], corner[2]);
+        }
+      entered = std::min(next[axis], btScalar(1));
+      cell[axis] += step[axis];
+      next[axis] += stride[axis];
+    }
+    return;
+  }
   // Pieces no longer than a cell, from the start on, each visiting the cells of its widened
   // bounds that the piece before did not. A hit at some distance lies in a cell of the piece
   // that holds that distance, so once a piece starts beyond the callback's reach nothing after
   // it can be nearer.
-  const btScalar length = delta.length();
   const int pieces = static_cast<int>(std::clamp(std::ceil(length * (t1 - t0) * inverseCell_), btScalar(1), btScalar(4 * kCellLimit)));
   Span before;
   for (int p = 0; p < pieces; ++p) {
@@ -391,10 +448,8 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     for (int x = std::max(span.x0, occupied_.x0); x <= std::min(span.x1, occupied_.x1); ++x)
       for (int y = std::max(span.y0, occupied_.y0); y <= std::min(span.y1, occupied_.y1); ++y)
         for (int z = std::max(span.z0, occupied_.z0); z <= std::min(span.z1, occupied_.z1); ++z) {
-          if (x >= before.x0 && x <= before.x1 && y >= before.y0 && y <= before.y1 && z >= before.z0 && z <= before.z1)
-            continue;
-          for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next)
-            if (entry->x == x && entry->y == y && entry->z == z) offer(*entry->proxy);
+          if (x < before.x0 || x > before.x1 || y < before.y0 || y > before.y1 || z < before.z0 || z > before.z1)
+            visitCell(x, y, z);
         }
     before = span;
   }

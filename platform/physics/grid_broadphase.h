@@ -95,7 +95,7 @@ class GridBroadphase final : public btBroadphaseInterface {
   int largeSpan_;
   uint32_t bucketMask_;
   std::vector<Entry*> buckets_;
-  Span occupied_;  // the cells ever held by a proxy: rays and boxes beyond find nothing
+  Span occupied_;  // the cells ever held by a proxy near enough: rays and boxes look no farther
   btDbvt large_;
   btHashedOverlappingPairCache pairs_;
   std::vector<Proxy*> live_;

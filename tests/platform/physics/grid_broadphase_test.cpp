@@ -160,6 +160,11 @@ struct Yard {
       if (q % 5 == 1) to = from + btVector3(0, -3, 0);                          // a foot ray, straight down
       if (q % 5 == 2) to = from + (to - from).normalized() * 10000.0f;          // an aim ray far past the yard
       if (q % 5 == 3) to = from;                                                // no length at all
+      if (q % 10 == 4 && !live.empty()) {                                       // ending in a body
+        const btBroadphaseProxy& aim = *live[random() % live.size()];
+        const btVector3 centre = (aim.m_aabbMin + aim.m_aabbMax) * 0.5f;
+        if (std::fabs(centre.x()) < 1000 && std::fabs(centre.z()) < 1000) to = centre;  // not the lost ones
+      }
       const btVector3 cast = q % 2 ? btVector3(0.5f, 0.5f, 0.5f) : btVector3(0, 0, 0);  // a sweep of a ball
       Ray ray(from, to);
       grid.rayTest(from, to, ray, -cast, cast);
