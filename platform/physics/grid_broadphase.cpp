@@ -283,6 +283,16 @@ void GridBroadphase::VisitLarge(const btVector3& aabbMin, const btVector3& aabbM
 
 void GridBroadphase::Add(Proxy& a, Proxy& b) { pairs_.addOverlappingPair(&a, &b); }
 
+// After four billion queries the stamps come round again: every proxy's is cleared then, so
+// that none still carries the stamp a new query is about to use.
+uint32_t GridBroadphase::NextVisit() {
+  if (++visit_ == 0) {
+    for (Proxy* proxy : live_) proxy->visit = 0;
+    visit_ = 1;
+  }
+  return visit_;
+}
+
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   for (size_t i = 0; i < moved_.size(); ++i) {
     Proxy& a = *moved_[i];
@@ -351,7 +361,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
                            callback.m_lambda_max, aabbMin, aabbMax, rayStack_, hand);
   }
   if (live_.size() == static_cast<size_t>(large_.m_leaves)) return;
-  const uint32_t visit = ++visit_;
+  const uint32_t visit = NextVisit();
   const auto offer = [&](Proxy& proxy) {
     if (proxy.visit == visit) return;
     proxy.visit = visit;
@@ -460,7 +470,7 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
     if (Overlap(aabbMin, aabbMax, proxy.m_aabbMin, proxy.m_aabbMax)) callback.process(&proxy);
   };
   VisitLarge(aabbMin, aabbMax, offer);
-  const uint32_t visit = ++visit_;
+  const uint32_t visit = NextVisit();
   VisitCells(SpanOf(aabbMin, aabbMax), [&](Proxy& proxy) {
     if (proxy.visit == visit) return;
     proxy.visit = visit;

@@ -83,6 +83,7 @@ class GridBroadphase final : public btBroadphaseInterface {
   void Unmark(Proxy& proxy);
   void Add(Proxy& a, Proxy& b);
   void DropParted(btDispatcher* dispatcher);
+  uint32_t NextVisit();
   Entry* TakeEntry();
   Proxy* TakeProxy();
   template <class Visit>
