@@ -159,7 +159,9 @@ class VehicleFormsBuilder {
     spider_->NotEnoughCash = Notice("NotEnoughCash", "not enough coins");
     spider_->HealthFull = Notice("HealthFull", "health already full");
 
-    rg::GameObject* map = kit::Box(engine_, "Minimap", *root_, {0.0f, 0.0f}, {120.0f, 120.0f}, {200.0f, 200.0f});
+    // Top right, under the sound and pause controls and above the actions: clear of the robot,
+    // which the aiming camera puts at the lower left.
+    rg::GameObject* map = kit::Box(engine_, "Minimap", *root_, {1.0f, 1.0f}, {-20.0f, -125.0f}, {200.0f, 200.0f});
     auto* face = map->AddComponent<rg::Image>();
     face->SetColor({0.1f, 0.15f, 0.12f, 0.7f});
     face->raycastTarget = false;
