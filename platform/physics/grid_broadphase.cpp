@@ -252,6 +252,12 @@ void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVec
 }
 
 template <class Visit>
+void GridBroadphase::ForEachInCell(int x, int y, int z, Visit&& visit) {
+  for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next)
+    if (entry->x == x && entry->y == y && entry->z == z) visit(*entry->proxy);
+}
+
+template <class Visit>
 void GridBroadphase::VisitCells(const Span& span, Visit&& visit) {
   const Span s{std::max(span.x0, occupied_.x0), std::max(span.y0, occupied_.y0), std::max(span.z0, occupied_.z0),
                std::min(span.x1, occupied_.x1), std::min(span.y1, occupied_.y1), std::min(span.z1, occupied_.z1)};
@@ -269,9 +275,7 @@ void GridBroadphase::VisitCells(const Span& span, Visit&& visit) {
   }
   for (int x = s.x0; x <= s.x1; ++x)
     for (int y = s.y0; y <= s.y1; ++y)
-      for (int z = s.z0; z <= s.z1; ++z)
-        for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next)
-          if (entry->x == x && entry->y == y && entry->z == z) visit(*entry->proxy);
+      for (int z = s.z0; z <= s.z1; ++z) ForEachInCell(x, y, z, visit);
 }
 
 template <class Visit>
@@ -312,20 +316,18 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     for (int x = s.x0; x <= s.x1; ++x)
       for (int y = s.y0; y <= s.y1; ++y)
         for (int z = s.z0; z <= s.z1; ++z)
-          for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next) {
-            if (entry->x != x || entry->y != y || entry->z != z) continue;
-            Proxy& b = *entry->proxy;
-            if (&b == &a) continue;
+          ForEachInCell(x, y, z, [&](Proxy& b) {
+            if (&b == &a) return;
             // Two moved ones meet once, from the one moved first.
-            if (b.movedIndex >= 0 && b.movedIndex < static_cast<int>(i)) continue;
-            if (!Overlap(a, b)) continue;
+            if (b.movedIndex >= 0 && b.movedIndex < static_cast<int>(i)) return;
+            if (!Overlap(a, b)) return;
             // Two that share several cells meet once, in the cell where their overlap starts.
             if (Cell(std::max(a.m_aabbMin.x(), b.m_aabbMin.x())) != x ||
                 Cell(std::max(a.m_aabbMin.y(), b.m_aabbMin.y())) != y ||
                 Cell(std::max(a.m_aabbMin.z(), b.m_aabbMin.z())) != z)
-              continue;
+              return;
             Add(a, b);
-          }
+          });
   }
   if (!moved_.empty()) DropParted(dispatcher);
   for (Proxy* proxy : moved_) proxy->movedIndex = -1;
@@ -352,13 +354,10 @@ void GridBroadphase::DropParted(btDispatcher* dispatcher) {
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                              const btVector3& aabbMin, const btVector3& aabbMax) {
   if (large_.m_root) {
-    struct Hand final : btDbvt::ICollide {
-      explicit Hand(btBroadphaseRayCallback& c) : callback(c) {}
-      void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
-      btBroadphaseRayCallback& callback;
-    } hand(callback);
+    const auto hand = [&](btBroadphaseProxy& proxy) { callback.process(&proxy); };
+    LeafVisitor leaves(hand);
     large_.rayTestInternal(large_.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse, callback.m_signs,
-                           callback.m_lambda_max, aabbMin, aabbMax, rayStack_, hand);
+                           callback.m_lambda_max, aabbMin, aabbMax, rayStack_, leaves);
   }
   if (live_.size() == static_cast<size_t>(large_.m_leaves)) return;
   const uint32_t visit = NextVisit();
@@ -388,10 +387,6 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     if (!(t0 <= t1)) return;
   }
   const btScalar length = delta.length();
-  const auto visitCell = [&](int x, int y, int z) {
-    for (Entry* entry = buckets_[Bucket(x, y, z)]; entry; entry = entry->next)
-      if (entry->x == x && entry->y == y && entry->z == z) offer(*entry->proxy);
-  };
   if (aabbMin.isZero() && aabbMax.isZero()) {
     // A plain ray visits the cells it passes through, in order (a walk from one cell face to
     // the next); a box ending on a cell's face stands in the cells on both sides, so a ray
@@ -416,15 +411,16 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     // Each step crosses one face; a walk that has crossed them all is at the last cell.
     int steps = std::abs(last[0] - cell[0]) + std::abs(last[1] - cell[1]) + std::abs(last[2] - cell[2]);
     btScalar entered = 0.0f;
+    const auto nearestFace = [&] { return next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2); };
     for (;;) {
       if ((t0 + (t1 - t0) * entered) * length > callback.m_lambda_max) break;
-      visitCell(cell[0], cell[1], cell[2]);
+      ForEachInCell(cell[0], cell[1], cell[2], offer);
       if (steps-- <= 0) break;
-      int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+      int axis = nearestFace();
       // Rounding may bring a face of an axis already at its last cell first: take another.
       while (step[axis] == 0 || cell[axis] == last[axis]) {
         next[axis] = BT_LARGE_FLOAT;
-        axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+        axis = nearestFace();
       }
       // Two faces crossed at once, within rounding, pass a cell's corner: the cell across the
       // other face is visited too, so that a box just off that corner is not missed.
@@ -432,7 +428,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
         if (other != axis && step[other] != 0 && cell[other] != last[other] && next[other] - next[axis] < 1e-5f) {
           int corner[3] = {cell[0], cell[1], cell[2]};
           corner[other] += step[other];
-          visitCell(corner[0], corner[1], corner[2]);
+          ForEachInCell(corner[0], corner[1], corner[2], offer);
         }
       entered = std::min(next[axis], btScalar(1));
       cell[axis] += step[axis];
@@ -459,7 +455,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
       for (int y = std::max(span.y0, occupied_.y0); y <= std::min(span.y1, occupied_.y1); ++y)
         for (int z = std::max(span.z0, occupied_.z0); z <= std::min(span.z1, occupied_.z1); ++z) {
           if (x < before.x0 || x > before.x1 || y < before.y0 || y > before.y1 || z < before.z0 || z > before.z1)
-            visitCell(x, y, z);
+            ForEachInCell(x, y, z, offer);
         }
     before = span;
   }

@@ -87,6 +87,8 @@ class GridBroadphase final : public btBroadphaseInterface {
   Entry* TakeEntry();
   Proxy* TakeProxy();
   template <class Visit>
+  void ForEachInCell(int x, int y, int z, Visit&& visit);
+  template <class Visit>
   void VisitCells(const Span& span, Visit&& visit);
   template <class Visit>
   void VisitLarge(const btVector3& aabbMin, const btVector3& aabbMax, Visit&& visit);
