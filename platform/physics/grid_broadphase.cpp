@@ -1,7 +1,6 @@
 #include "platform/physics/grid_broadphase.h"
 
 #include <LinearMath/btAabbUtil2.h>
-#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <bit>
@@ -67,16 +66,11 @@ GridBroadphase::GridBroadphase(const Settings& settings)
       buckets_(bucketMask_ + 1, nullptr) {
   live_.reserve(settings.proxies);
   moved_.reserve(settings.proxies);
-  spareProxies_.reserve(settings.proxies);
-  for (size_t i = 0; i < settings.proxies; ++i)
-    spareProxies_.push_back(static_cast<Proxy*>(btAlignedAlloc(sizeof(Proxy), 16)));
+  proxies_.Fill(settings.proxies);
   // A shot stands in one to a few cells, a robot in a few more.
   const size_t blocks = (8 * settings.proxies + kEntryBlock - 1) / kEntryBlock;
   spareEntries_.reserve(blocks * kEntryBlock);
-  for (size_t b = 0; b < blocks; ++b) {
-    entryBlocks_.push_back(std::make_unique<Entry[]>(kEntryBlock));
-    for (int i = kEntryBlock - 1; i >= 0; --i) spareEntries_.push_back(&entryBlocks_.back()[i]);
-  }
+  for (size_t b = 0; b < blocks; ++b) AddEntryBlock();
   rayStack_.reserve(128);
   boxStack_.reserve(64);
 }
@@ -84,10 +78,8 @@ GridBroadphase::GridBroadphase(const Settings& settings)
 GridBroadphase::~GridBroadphase() {
   for (Proxy* proxy : live_) {
     if (proxy->leaf) large_.remove(proxy->leaf);
-    proxy->~Proxy();
-    btAlignedFree(proxy);
+    delete proxy;
   }
-  for (Proxy* proxy : spareProxies_) btAlignedFree(proxy);
 }
 
 int GridBroadphase::Cell(btScalar at) const {
@@ -117,21 +109,16 @@ uint32_t GridBroadphase::Bucket(int x, int y, int z) const {
   return (h ^ (h >> 15)) & bucketMask_;
 }
 
+void GridBroadphase::AddEntryBlock() {
+  entryBlocks_.push_back(std::make_unique<Entry[]>(kEntryBlock));
+  for (int i = kEntryBlock - 1; i >= 0; --i) spareEntries_.push_back(&entryBlocks_.back()[i]);
+}
+
 GridBroadphase::Entry* GridBroadphase::TakeEntry() {
-  if (spareEntries_.empty()) {
-    entryBlocks_.push_back(std::make_unique<Entry[]>(kEntryBlock));
-    for (int i = kEntryBlock - 1; i >= 0; --i) spareEntries_.push_back(&entryBlocks_.back()[i]);
-  }
+  if (spareEntries_.empty()) AddEntryBlock();
   Entry* entry = spareEntries_.back();
   spareEntries_.pop_back();
   return entry;
-}
-
-GridBroadphase::Proxy* GridBroadphase::TakeProxy() {
-  if (spareProxies_.empty()) return static_cast<Proxy*>(btAlignedAlloc(sizeof(Proxy), 16));
-  Proxy* proxy = spareProxies_.back();
-  spareProxies_.pop_back();
-  return proxy;
 }
 
 void GridBroadphase::Place(Proxy& proxy) {
@@ -205,7 +192,7 @@ void GridBroadphase::Unmark(Proxy& proxy) {
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                btDispatcher* /*dispatcher*/) {
-  auto* proxy = new (TakeProxy()) Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+  Proxy* proxy = proxies_.Make(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask).release();
   proxy->m_uniqueId = ++lastId_;
   proxy->liveIndex = static_cast<int>(live_.size());
   live_.push_back(proxy);
@@ -223,8 +210,7 @@ void GridBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dis
   last->liveIndex = proxy->liveIndex;
   live_.pop_back();
   pairs_.removeOverlappingPairsContainingProxy(proxy, dispatcher);
-  proxy->~Proxy();
-  spareProxies_.push_back(proxy);
+  proxies_.Keep(std::unique_ptr<Proxy>(proxy));
 }
 
 void GridBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,

@@ -15,6 +15,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include "platform/physics/stock.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,8 +86,8 @@ class GridBroadphase final : public btBroadphaseInterface {
   void Add(Proxy& a, Proxy& b);
   void DropParted(btDispatcher* dispatcher);
   uint32_t NextVisit();
+  void AddEntryBlock();
   Entry* TakeEntry();
-  Proxy* TakeProxy();
   template <class Visit>
   void ForEachInCell(int x, int y, int z, Visit&& visit);
   template <class Visit>
@@ -103,7 +105,7 @@ class GridBroadphase final : public btBroadphaseInterface {
   btHashedOverlappingPairCache pairs_;
   std::vector<Proxy*> live_;
   std::vector<Proxy*> moved_;
-  std::vector<Proxy*> spareProxies_;
+  Stock<Proxy> proxies_;
   std::vector<Entry*> spareEntries_;
   std::vector<std::unique_ptr<Entry[]>> entryBlocks_;
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
