@@ -109,6 +109,9 @@ class Component : public Object {
   bool destroying_ = false;
   uint8_t missingHooks_ = 0;
   uint8_t listed_ = 0;  // phases whose callback list holds this component
+  // Routines the engine runs for this component: a component destroyed with none (a shot dying,
+  // most components of a level) need not look through every routine of the level.
+  uint32_t routines_ = 0;
 };
 
 // A copy made again in place. A class whose copy constructor is the member-wise one (most

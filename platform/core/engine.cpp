@@ -898,6 +898,7 @@ RoutineId Engine::AdoptRoutine(Component& owner, Routine::Handle handle) {
   }
   const RoutineId id = nextRoutineId_++;
   routines_.push_back({id, handle, &owner});
+  ++owner.routines_;
   WaitState& wait = handle.promise().wait;
   if (wait.kind == WaitKind::Child && wait.pendingChild) {
     auto child = Routine::Handle::from_address(std::exchange(wait.pendingChild, nullptr));
@@ -911,14 +912,22 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
   return AdoptRoutine(owner, routine.Release());
 }
 
-void Engine::StopRoutine(RoutineId id) {
-  for (RoutineEntry& e : routines_)
-    if (e.id == id && e.handle) e.owner.Reset();  // freed in the routine phase, never mid-resume
+// A routine's owner is let go of as the routine is stopped or freed, never twice: an entry
+// without an owner counts for no component.
+void Engine::Disown(RoutineEntry& entry) {
+  if (Component* owner = entry.owner.Get()) --owner->routines_;
+  entry.owner.Reset();
 }
 
-void Engine::StopRoutines(const Component& owner) {
+void Engine::StopRoutine(RoutineId id) {
   for (RoutineEntry& e : routines_)
-    if (e.handle && e.owner.Get() == &owner) e.owner.Reset();
+    if (e.id == id && e.handle) Disown(e);  // freed in the routine phase, never mid-resume
+}
+
+void Engine::StopRoutines(Component& owner) {
+  if (owner.routines_ == 0) return;
+  for (RoutineEntry& e : routines_)
+    if (e.handle && e.owner.Get() == &owner) Disown(e);
 }
 
 bool Engine::IsRoutineRunning(RoutineId id) const {
@@ -935,6 +944,7 @@ void Engine::RunRoutines() {
     if (!handle) continue;
     Component* owner = routines_[i].owner.Get();
     if (!owner || owner->destroying_ || handle.done()) {
+      Disown(routines_[i]);
       routines_[i].handle = {};
       handle.destroy();
       anyDone = true;
@@ -960,6 +970,7 @@ void Engine::RunRoutines() {
     }
     if (handle.done()) {
       ReportRoutineError(handle);
+      Disown(routines_[i]);
       routines_[i].handle = {};
       handle.destroy();
       anyDone = true;

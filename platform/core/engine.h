@@ -281,7 +281,7 @@ class Engine {
   RoutineId StartRoutine(Component& owner, Routine routine);
   RoutineId AdoptRoutine(Component& owner, Routine::Handle handle);
   void StopRoutine(RoutineId id);
-  void StopRoutines(const Component& owner);
+  void StopRoutines(Component& owner);
   bool IsRoutineRunning(RoutineId id) const;
   void ScheduleInvoke(Component& target, std::string_view method, float delay, float repeatRate);
   void CancelInvokes(const Component& target, std::string_view method);  // empty: all
@@ -406,6 +406,7 @@ class Engine {
     Ref<Component> owner;
   };
   std::vector<RoutineEntry> routines_;
+  void Disown(RoutineEntry& entry);
   RoutineId nextRoutineId_ = 1;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;

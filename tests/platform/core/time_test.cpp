@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace rg;
@@ -170,6 +171,32 @@ TEST(Routines, EndWithTheirObjectItsDeactivationOrAStop) {
   world.engine().Destroy(go);
   world.Frames(3);  // the routine is freed with its owner; nothing touches the dead component
   EXPECT_EQ(world.engine().ObjectCount(), 0u);
+}
+
+// A component's stop of all its routines still finds them after others of its routines have
+// ended, been stopped one by one or started children, and leaves other components' alone.
+TEST(Routines, StopAllEndsEveryRoutineOfItsOwnerWhateverEndedBefore) {
+  TestWorld world;
+  auto* a = world.engine().CreateObject("A")->AddComponent<Waiter>();
+  auto* b = world.engine().CreateObject("B")->AddComponent<Waiter>();
+  world.Frame();
+  a->StartCoroutine(a->Child());
+  const RoutineId stopped = a->StartCoroutine(a->Forever());
+  world.Frames(12);
+  ASSERT_EQ(std::count(a->events.begin(), a->events.end(), "child"), 1);
+  a->StopCoroutine(stopped);
+  a->StopCoroutine(stopped);  // twice: the second finds nothing left to stop
+  a->events.clear();
+
+  a->StartCoroutine(a->Forever());
+  a->StartCoroutine(a->Parent());
+  b->StartCoroutine(b->Forever());
+  world.Frames(2);
+  ASSERT_EQ(a->events, (std::vector<std::string>{"tick", "tick"}));
+  a->StopAllCoroutines();
+  world.Frames(10);
+  EXPECT_EQ(a->events, (std::vector<std::string>{"tick", "tick"})) << "neither the loop nor the parent and its child went on";
+  EXPECT_EQ(b->events.size(), 12u) << "the other component's routine runs on";
 }
 
 TEST(Routines, AnErrorEndsTheRoutineWithALogLine) {
