@@ -8,7 +8,7 @@ namespace rg::PhysicsBullet {
 
 btRigidBody* BodyOf(Rigidbody& rigidbody) {
   if (!PhysicsWorld::Impl::EntryOf(rigidbody)) return nullptr;
-  PhysicsWorld::Impl::EntryOf(rigidbody)->world->Sync(false);
+  PhysicsWorld::Impl::EntryOf(rigidbody)->world->Sync();
   detail::BodyEntry* body = PhysicsWorld::Impl::EntryOf(rigidbody);
   return body && body->inWorld ? body->object.get() : nullptr;
 }

@@ -114,6 +114,15 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
 }
 
+void detail::StockedWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    const btRigidBody& object = *m_nonStaticRigidBodies[i];
+    if (object.isStaticOrKinematicObject()) continue;
+    if (BodyEntry* body = BodyOf(&object)) body->startVelocity = object.getLinearVelocity();
+  }
+  btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+}
+
 void detail::StockedWorld::GrowIslandLists(int bodies) {
   btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
   btBoxShape floor(btVector3(static_cast<btScalar>(bodies), 0.5f, 2.0f));
@@ -224,7 +233,7 @@ void PhysicsWorld::Impl::DropWatch(Watched& watch) {
 
 void PhysicsWorld::Impl::TransformMoved(void* token) {
   auto& watch = *static_cast<Watched*>(token);
-  if (watch.moved) return;
+  if (watch.moved || &watch == quiet) return;
   watch.moved = true;
   moved.push_back(&watch);
 }
@@ -830,7 +839,7 @@ void PhysicsWorld::Impl::Teleport(BodyEntry& body) {
   }
 }
 
-void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLayers) {
+void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool checkLayers) {
   bool moved = false;
   if (const uint64_t stamp = body.transform->changeStamp(); stamp != body.stamp) {
     body.stamp = stamp;
@@ -860,7 +869,6 @@ void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLay
     }
     if (member->transform != body.transform) relative = true;
   }
-  if (forStep && body.dynamic && body.inWorld) body.startVelocity = body.object->getLinearVelocity();
   if (!moved || body.dirty || !body.inWorld) return;
   if (relative && PoseChanged(body)) {
     MarkDirty(body);
@@ -869,26 +877,25 @@ void PhysicsWorld::Impl::CheckMoved(BodyEntry& body, bool forStep, bool checkLay
   Teleport(body);
 }
 
-// Queries and steps come here first. For a query, nothing to do is the common case, told by two
-// stamps: no transform and no layer changed anywhere since the last look; else only the bodies
-// whose transforms moved are looked at. A step, and a change of layers, look at every body: the
-// step to note the velocities its contacts will report.
-void PhysicsWorld::Impl::Sync(bool forStep) {
+// Queries and steps come here first. Nothing to do is the common case, told by two stamps: no
+// transform and no layer changed anywhere since the last look; else only the bodies whose
+// transforms moved are looked at. A change of layers looks at every body.
+void PhysicsWorld::Impl::Sync() {
   unloading = false;
   const bool layers = GameObject::anyLayerChangeStamp() != seenLayerStamp;
-  if (!forStep && !layers && !structureDirty && Transform::anyChangeStamp() == seenStamp) return;
+  if (!layers && !structureDirty && Transform::anyChangeStamp() == seenStamp) return;
   movedScratch.swap(moved);  // a look may move more; those wait for the next one
   for (Watched* watch : movedScratch) watch->moved = false;
-  if (forStep || layers) {
-    for (size_t i = 0; i < bodies.size(); ++i) CheckMoved(*bodies[i], forStep, layers);
+  if (layers) {
+    for (size_t i = 0; i < bodies.size(); ++i) CheckMoved(*bodies[i], true);
   } else {
     for (size_t i = 0; i < movedScratch.size(); ++i) {
       Watched& watch = *movedScratch[i];
-      for (size_t b = 0; b < watch.bodies.size(); ++b) CheckMoved(*watch.bodies[b], false, false);
+      for (size_t b = 0; b < watch.bodies.size(); ++b) CheckMoved(*watch.bodies[b], false);
       // A body that follows this same transform was looked at just above.
       for (size_t m = 0; m < watch.members.size(); ++m)
         if (BodyEntry* body = watch.members[m]->body; body && body->transform != watch.transform)
-          CheckMoved(*body, false, false);
+          CheckMoved(*body, false);
     }
   }
   movedScratch.clear();
@@ -897,7 +904,7 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
   seenLayerStamp = GameObject::anyLayerChangeStamp();
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Sync(false); }
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
 void PhysicsWorld::BeforeSceneUnload() { impl_->unloading = true; }
 
@@ -948,15 +955,28 @@ void PhysicsWorld::Impl::WriteBack() {
     const btTransform& pose = body.object->getWorldTransform();
     const btTransform frame = body.offsetShifts ? btTransform(pose.getBasis(), pose(-body.offset.getOrigin()))
                                                 : pose * body.offset.inverse();
-    body.transform->SetPositionAndRotation(FromBt(frame.getOrigin()), FromBt(frame.getRotation()));
-    body.stamp = body.transform->changeStamp();
+    Transform& transform = *body.transform;
+    // The step's own placement of a body is no move for the next look to find (its stamps are
+    // taken just below), unless something else follows the same transform.
+    quiet = transform.watcher() == this ? static_cast<Watched*>(transform.watchToken()) : nullptr;
+    if (quiet && !FollowedOnlyBy(*quiet, body)) quiet = nullptr;
+    transform.SetPositionAndRotation(FromBt(frame.getOrigin()), FromBt(frame.getRotation()));
+    quiet = nullptr;
+    body.stamp = transform.changeStamp();
     for (ColliderEntry* member : body.members) member->stamp = member->transform->changeStamp();
   }
 }
 
+bool PhysicsWorld::Impl::FollowedOnlyBy(const Watched& watch, const BodyEntry& body) {
+  if (watch.bodies.size() != 1 || watch.bodies.front() != &body) return false;
+  for (const ColliderEntry* member : watch.members)
+    if (member->body != &body) return false;
+  return true;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
   Impl& impl = *impl_;
-  impl.Sync(true);
+  impl.Sync();
   impl.ApplyPending(dt);
   impl.world.stepSimulation(dt, 0, dt);
   impl.WriteBack();

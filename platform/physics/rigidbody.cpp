@@ -123,7 +123,7 @@ Quat Rigidbody::rotation() const { return transform().rotation(); }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
   if (!body_) return transform().position();
-  body_->world->Sync(false);  // new colliders move the centre
+  body_->world->Sync();  // new colliders move the centre
   return body_->world->CenterOfMass(*body_);
 }
 
@@ -215,7 +215,7 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& position, fl
   if (!body_ || isKinematic_ || !Finite(position) || !std::isfinite(explosionForce) || !std::isfinite(radius) ||
       !std::isfinite(upwardsModifier))
     return;
-  body_->world->Sync(false);
+  body_->world->Sync();
   const Vec3 nearest = body_->world->ClosestPointOnBody(*body_, position);
   const float distance = Distance(nearest, position);
   if (radius > 0.0f && distance > radius) return;

@@ -176,6 +176,12 @@ class StockedWorld final : public btDiscreteDynamicsWorld {
   // step's contacts and solving of a row of `bodies` touching boxes, on nothing else, grows them
   // before the world's first body; the boxes are gone again after.
   void GrowIslandLists(int bodies);
+
+ protected:
+  // Notes each moving body's velocity as the step begins (after the pushes of game code), the
+  // velocity its contacts of the step report, on the walk over the moving bodies Bullet makes
+  // anyway.
+  void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 inline BodyEntry* BodyOf(const btCollisionObject* object) {
@@ -207,8 +213,8 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   Vec3 CenterOfMass(const detail::BodyEntry& body) const;
 
   // Bringing Bullet up to date with the scene.
-  void Sync(bool forStep);
-  void CheckMoved(detail::BodyEntry& body, bool forStep, bool checkLayers);
+  void Sync();
+  void CheckMoved(detail::BodyEntry& body, bool checkLayers);
   void ResolveStructure();
   void BuildShape(detail::ColliderEntry& entry);
   Rigidbody* FindOwner(const detail::ColliderEntry& entry) const;
@@ -301,6 +307,8 @@ struct PhysicsWorld::Impl final : Transform::Watcher {
   std::vector<std::unique_ptr<Watched>> watches;
   std::vector<std::unique_ptr<Watched>> spareWatches;
   std::vector<Watched*> moved, movedScratch;
+  Watched* quiet = nullptr;  // a transform the world is placing itself, whose move it need not hear
+  static bool FollowedOnlyBy(const Watched& watch, const detail::BodyEntry& body);
   std::vector<Collider*> colliderScratch;  // the colliders below a body coming or going
   Watched& WatchOf(Transform& transform);
   void Unwatch(Transform& transform, const detail::BodyEntry* body, const detail::ColliderEntry* member);
