@@ -1,5 +1,6 @@
 #include "platform/physics/world_internal.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -128,10 +129,44 @@ struct NearestRay final : btBroadphaseRayCallback {
     if (result.m_closestHitFraction == 0.0f) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!result.needsCollision(object->getBroadphaseHandle())) return true;
-    btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
-                                    result);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      RayBox(*object, static_cast<const btBoxShape&>(*shape));
+    else
+      btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), result);
     m_lambda_max = std::min(m_lambda_max, result.m_closestHitFraction * length);
     return true;
+  }
+  // A box met exactly, face by face, where Bullet's general test for convex shapes closes in on
+  // the hit step by step, in more steps the larger the box is against the ray: the short ray
+  // that puts a walking robot's feet on the ground cost more on a larger ground. As there, a
+  // ray that starts inside the box passes out of it unseen.
+  void RayBox(const btCollisionObject& object, const btBoxShape& box) {
+    const btTransform& pose = object.getWorldTransform();
+    const btVector3 from = pose.invXform(fromPose.getOrigin());
+    const btVector3 delta = (toPose.getOrigin() - fromPose.getOrigin()) * pose.getBasis();  // into the box's frame
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (delta[axis] == 0.0f) {
+        if (std::fabs(from[axis]) > half[axis]) return;
+        continue;
+      }
+      btScalar near = (-half[axis] - from[axis]) / delta[axis], far = (half[axis] - from[axis]) / delta[axis];
+      if (near > far) std::swap(near, far);
+      if (near > enter) {
+        enter = near;
+        face = axis;
+      }
+      exit = std::min(exit, far);
+    }
+    if (face < 0 || !(enter <= exit) || enter < 0.0f || enter > 1.0f || enter >= result.m_closestHitFraction) return;
+    btVector3 normal(0, 0, 0);
+    normal[face] = delta[face] > 0.0f ? -1.0f : 1.0f;
+    btCollisionWorld::LocalRayResult hit(&object, nullptr, pose.getBasis() * normal, enter);
+    result.addSingleResult(hit, true);
   }
   btCollisionWorld::RayResultCallback& result;
   btTransform fromPose, toPose;
@@ -174,7 +209,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   Vec3 unit;
   float length;
   if (!PrepareCast(origin, direction, maxDistance, unit, length)) return false;
-  impl_->Sync(false);
+  impl_->Sync();
   const btVector3 from = detail::ToBt(origin);
   const btVector3 to = detail::ToBt(origin + unit * length);
   RayCallback callback({layerMask, impl_->HitsTriggers(triggers)}, origin);
@@ -196,7 +231,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
   Vec3 unit;
   float length;
   if (!PrepareCast(origin, direction, maxDistance, unit, length)) return false;
-  impl_->Sync(false);
+  impl_->Sync();
   const btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), detail::ToBt(origin));
   const btTransform to(btQuaternion::getIdentity(), detail::ToBt(origin + unit * length));
@@ -216,7 +251,7 @@ int PhysicsWorld::OverlapSphere(const Vec3& position, float radius, std::vector<
   if (!Finite(position) || std::isnan(radius)) return 0;
   radius = std::max(radius, 0.0f);
   Impl& impl = *impl_;
-  impl.Sync(false);
+  impl.Sync();
 
   struct Collect final : btBroadphaseAabbCallback {
     explicit Collect(std::vector<BodyEntry*>& out) : found(out) {}
