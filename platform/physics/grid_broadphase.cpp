@@ -155,7 +155,25 @@ void GridBroadphase::Place(Proxy& proxy) {
         buckets_[entry->bucket] = entry;
         entry->sibling = proxy.entries;
         proxy.entries = entry;
+        ++entryCount_;
       }
+  if (entryCount_ > buckets_.size()) Rehash(2 * buckets_.size());
+}
+
+// More lists as more cells are held, so that a cell's list holds about its own entries only
+// whatever the size of the fight: with a fixed number of lists, each look at a cell would walk
+// the entries of ever more other cells.
+void GridBroadphase::Rehash(size_t buckets) {
+  buckets_.assign(buckets, nullptr);
+  bucketMask_ = static_cast<uint32_t>(buckets - 1);
+  for (Proxy* proxy : live_)
+    for (Entry* entry = proxy->entries; entry; entry = entry->sibling) {
+      entry->bucket = Bucket(entry->x, entry->y, entry->z);
+      entry->prev = nullptr;
+      entry->next = buckets_[entry->bucket];
+      if (entry->next) entry->next->prev = entry;
+      buckets_[entry->bucket] = entry;
+    }
 }
 
 void GridBroadphase::Unplace(Proxy& proxy) {
@@ -169,6 +187,7 @@ void GridBroadphase::Unplace(Proxy& proxy) {
     else buckets_[entry->bucket] = entry->next;
     if (entry->next) entry->next->prev = entry->prev;
     spareEntries_.push_back(entry);
+    --entryCount_;
     entry = sibling;
   }
   proxy.entries = nullptr;

@@ -29,7 +29,7 @@ class GridBroadphase final : public btBroadphaseInterface {
     float cell = 2.0f;      // metres along a cell's side
     int largeSpan = 8;      // a body wider than this many cells along an axis is kept in the tree
     size_t proxies = 1024;  // room made at once, before the heap is asked
-    int buckets = 16384;    // cells are hashed into this many lists (rounded up to a power of two)
+    int buckets = 16384;    // cells are hashed into this many lists at first (a power of two), more as they fill
   };
 
   explicit GridBroadphase(const Settings& settings);
@@ -86,6 +86,7 @@ class GridBroadphase final : public btBroadphaseInterface {
   void Add(Proxy& a, Proxy& b);
   void DropParted(btDispatcher* dispatcher);
   uint32_t NextVisit();
+  void Rehash(size_t buckets);
   void AddEntryBlock();
   Entry* TakeEntry();
   template <class Visit>
@@ -100,6 +101,7 @@ class GridBroadphase final : public btBroadphaseInterface {
   int largeSpan_;
   uint32_t bucketMask_;
   std::vector<Entry*> buckets_;
+  size_t entryCount_ = 0;
   Span occupied_;  // the cells ever held by a proxy near enough: rays and boxes look no farther
   btDbvt large_;
   btHashedOverlappingPairCache pairs_;
