@@ -15,24 +15,38 @@ namespace {
 // thread keeps its own, so engines on two threads never share a list.
 constexpr std::size_t kFrameStep = 64;
 constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFirstBlock = 16;  // frames of one size made at once, at first
 
 struct FreeFrame {
   FreeFrame* next;
 };
 
-thread_local bool t_poolGone = false;  // frames freed after the thread's pool went go to the heap
-
+// Frames are cut from blocks, each twice as large as all of its size made before, so that a
+// fight in which ever more robots rest at once asks the heap a few times instead of once for each
+// new one. A thread's blocks stay for the life of the process: a frame may still be freed as the
+// thread ends (an engine kept in a static), after a pool that went with the thread.
 struct FramePool {
   FreeFrame* heads[kFrameClasses] = {};
   std::size_t free[kFrameClasses] = {};
-  ~FramePool() {
-    t_poolGone = true;
-    for (FreeFrame*& head : heads)
-      while (head) ::operator delete(std::exchange(head, head->next));
-  }
+  std::size_t made[kFrameClasses] = {};
 };
 
-thread_local FramePool t_pool;
+FramePool& Pool() {
+  thread_local FramePool* pool = new FramePool;
+  return *pool;
+}
+
+void Push(FramePool& pool, std::size_t cls, void* frame) {
+  pool.heads[cls - 1] = new (frame) FreeFrame{pool.heads[cls - 1]};
+  ++pool.free[cls - 1];
+}
+
+void Grow(FramePool& pool, std::size_t cls, std::size_t count) {
+  const std::size_t size = cls * kFrameStep;
+  auto* block = static_cast<char*>(::operator new(count * size));
+  for (std::size_t i = count; i-- > 0;) Push(pool, cls, block + i * size);
+  pool.made[cls - 1] += count;
+}
 
 // Under the address sanitizer each frame has its own allocation, so that a use after the end of
 // a routine is still caught.
@@ -53,38 +67,36 @@ std::size_t ClassOf(std::size_t size) { return (size + kFrameStep - 1) / kFrameS
 
 void* AllocateRoutineFrame(std::size_t size) {
   const std::size_t cls = ClassOf(size);
-  if (!kPooled || cls == 0 || cls > kFrameClasses || t_poolGone) return ::operator new(size);
-  FreeFrame*& head = t_pool.heads[cls - 1];
-  if (head) {
-    --t_pool.free[cls - 1];
-    return std::exchange(head, head->next);
-  }
-  return ::operator new(cls * kFrameStep);
+  if (!kPooled || cls == 0 || cls > kFrameClasses) return ::operator new(size);
+  FramePool& pool = Pool();
+  if (!pool.heads[cls - 1]) Grow(pool, cls, std::max(kFirstBlock, pool.made[cls - 1]));
+  FreeFrame*& head = pool.heads[cls - 1];
+  --pool.free[cls - 1];
+  return std::exchange(head, head->next);
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
   const std::size_t cls = ClassOf(size);
-  if (!kPooled || cls == 0 || cls > kFrameClasses || t_poolGone) {
+  if (!kPooled || cls == 0 || cls > kFrameClasses) {
     ::operator delete(frame);
     return;
   }
-  FreeFrame*& head = t_pool.heads[cls - 1];
-  head = new (frame) FreeFrame{head};
-  ++t_pool.free[cls - 1];
+  Push(Pool(), cls, frame);
 }
 
 void StockRoutineFrames(std::size_t count, std::size_t upToBytes) {
-  if (!kPooled || t_poolGone) return;
+  if (!kPooled) return;
+  FramePool& pool = Pool();
   const std::size_t classes = std::min(ClassOf(upToBytes), kFrameClasses);
   for (std::size_t cls = 1; cls <= classes; ++cls)
-    while (t_pool.free[cls - 1] < count) FreeRoutineFrame(::operator new(cls * kFrameStep), cls * kFrameStep);
+    if (pool.free[cls - 1] < count) Grow(pool, cls, count - pool.free[cls - 1]);
 }
 
 bool RoutineFramesPooled() { return kPooled; }
 
 std::size_t FreeRoutineFrames(std::size_t size) {
   const std::size_t cls = ClassOf(size);
-  return cls == 0 || cls > kFrameClasses ? 0 : t_pool.free[cls - 1];
+  return !kPooled || cls == 0 || cls > kFrameClasses ? 0 : Pool().free[cls - 1];
 }
 
 void BeginWait(Routine::Handle routine, WaitKind kind, double seconds) {
