@@ -71,7 +71,7 @@ GameObject* Engine::NewObject(std::string name, Transform* parent) {
   transform->gameObject_ = raw;
   transform->sequence_ = nextSequence_++;
   transform->awoken_ = true;
-  raw->components_.push_back(std::move(transform));
+  raw->Hold(std::move(transform));
   Adopt(*raw, parent);
   return raw;
 }
@@ -164,10 +164,7 @@ void Engine::DestroyImmediate(GameObject* object) {
 void Engine::FreeDead() {
   if (queuesHoldDead_ || !componentsToFree_.empty()) DropDestroyedFromQueues();
   queuesHoldDead_ = false;
-  for (Component* c : componentsToFree_) {
-    auto& list = c->gameObject_->components_;
-    std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
-  }
+  for (Component* c : componentsToFree_) c->gameObject_->Release(*c);
   componentsToFree_.clear();
   DropDeadObjects(0);
   ReturnToPools(0);
@@ -460,7 +457,7 @@ void Engine::DestroyComponentNow(Component& c) {
   StopRoutines(c);
   DropDestroyedFromQueues();
   if (iteratingPhase_ < 0)
-    std::erase_if(go.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    go.Release(c);
   else
     componentsToFree_.push_back(&c);
 }

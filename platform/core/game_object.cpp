@@ -11,8 +11,26 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 
 GameObject::~GameObject() {
   // Components go before the transform, which the others may still read while they go.
-  while (components_.size() > 1) components_.pop_back();
+  while (components_.size() > 1) {
+    components_.pop_back();
+    types_.pop_back();
+  }
   components_.clear();
+  types_.clear();
+}
+
+void GameObject::Hold(std::unique_ptr<Component> component) {
+  types_.push_back(&component->Type());
+  components_.push_back(std::move(component));
+}
+
+void GameObject::Release(const Component& component) {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i].get() == &component) {
+      components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
+      types_.erase(types_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
 }
 
 void GameObject::SetTag(std::string tag) {
@@ -86,7 +104,7 @@ void GameObject::PathInto(std::string& out) const {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
-  components_.push_back(std::move(component));
+  Hold(std::move(component));
   engine_->ComponentAdded(*raw);
   return raw;
 }

@@ -44,12 +44,13 @@ class GameObject final : public Object {
   }
   Component* Attach(std::unique_ptr<Component> component);
 
-  // By the registered type: a walk up a short chain of type records, no dynamic_cast.
+  // By the registered type: a walk up a short chain of type records, no dynamic_cast, and no
+  // look at any component but the one found.
   template <class T>
   T* GetComponent() const {
     const TypeInfo& type = RegisteredType<T>();
-    for (const auto& c : components_)
-      if (c->Type().IsA(type)) return static_cast<T*>(c.get());
+    for (size_t i = 0; i < types_.size(); ++i)
+      if (types_[i]->IsA(type)) return static_cast<T*>(components_[i].get());
     return nullptr;
   }
   template <class T>
@@ -63,8 +64,8 @@ class GameObject final : public Object {
   void GetComponents(std::vector<T*>& out) const {
     out.clear();
     const TypeInfo& type = RegisteredType<T>();
-    for (const auto& c : components_)
-      if (c->Type().IsA(type)) out.push_back(static_cast<T*>(c.get()));
+    for (size_t i = 0; i < types_.size(); ++i)
+      if (types_[i]->IsA(type)) out.push_back(static_cast<T*>(components_[i].get()));
   }
   template <class T>
   static const TypeInfo& RegisteredType() {
@@ -113,7 +114,12 @@ class GameObject final : public Object {
   bool inPool_ = false;  // destroyed, and going or gone back to its pool
   ObjectId poolOf_{};   // on the root of a copy made by Engine::Spawn: its original
   Transform* transform_ = nullptr;
+  // Held and let go of together (Hold, Release): each component's type beside it, so that a
+  // look-up by type reads one short list instead of every component it passes.
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<const TypeInfo*> types_;
+  void Hold(std::unique_ptr<Component> component);
+  void Release(const Component& component);
 };
 
 template <class T>

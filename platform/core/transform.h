@@ -157,8 +157,8 @@ void GameObject::ForEachComponentInChildren(Visit&& visit, bool includeInactive)
   // Depth first, each object before its children.
   const auto walk = [&visit, &type, includeInactive](const auto& self, const GameObject& go) -> void {
     if (!includeInactive && !go.activeInHierarchy_) return;
-    for (const auto& c : go.components_)
-      if (c->Type().IsA(type)) visit(static_cast<T*>(c.get()));
+    for (size_t i = 0; i < go.types_.size(); ++i)
+      if (go.types_[i]->IsA(type)) visit(static_cast<T*>(go.components_[i].get()));
     for (Transform* child : go.transform_->children()) self(self, child->gameObject());
   };
   walk(walk, *this);
