@@ -948,10 +948,15 @@ void PhysicsWorld::Impl::ApplyPending(float dt) {
   forcedBodies.clear();
 }
 
+// Over Bullet's list of the bodies that can move: the still ones of a level (its buildings, its
+// ground, a robot that walks by its transform) are not looked at.
 void PhysicsWorld::Impl::WriteBack() {
-  for (const auto& entry : bodies) {
+  const btAlignedObjectArray<btRigidBody*>& moving = world.getNonStaticRigidBodies();
+  for (int i = 0; i < moving.size(); ++i) {
+    if (!moving[i]->isActive()) continue;
+    BodyEntry* entry = BodyOf(moving[i]);
+    if (!entry || !entry->dynamic || !entry->inWorld) continue;
     BodyEntry& body = *entry;
-    if (!body.dynamic || !body.inWorld || !body.object->isActive()) continue;
     const btTransform& pose = body.object->getWorldTransform();
     const btTransform frame = body.offsetShifts ? btTransform(pose.getBasis(), pose(-body.offset.getOrigin()))
                                                 : pose * body.offset.inverse();
