@@ -1,6 +1,5 @@
 #include "platform/physics/world_internal.h"
 
-#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -129,44 +128,10 @@ struct NearestRay final : btBroadphaseRayCallback {
     if (result.m_closestHitFraction == 0.0f) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!result.needsCollision(object->getBroadphaseHandle())) return true;
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-      RayBox(*object, static_cast<const btBoxShape&>(*shape));
-    else
-      btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                      object->getWorldTransform(), result);
+    btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
+                                    result);
     m_lambda_max = std::min(m_lambda_max, result.m_closestHitFraction * length);
     return true;
-  }
-  // A box met exactly, face by face, where Bullet's general test for convex shapes closes in on
-  // the hit step by step, in more steps the larger the box is against the ray: the short ray
-  // that puts a walking robot's feet on the ground cost more on a larger ground. As there, a
-  // ray that starts inside the box passes out of it unseen.
-  void RayBox(const btCollisionObject& object, const btBoxShape& box) {
-    const btTransform& pose = object.getWorldTransform();
-    const btVector3 from = pose.invXform(fromPose.getOrigin());
-    const btVector3 delta = (toPose.getOrigin() - fromPose.getOrigin()) * pose.getBasis();  // into the box's frame
-    const btVector3 half = box.getHalfExtentsWithMargin();
-    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
-    int face = -1;
-    for (int axis = 0; axis < 3; ++axis) {
-      if (delta[axis] == 0.0f) {
-        if (std::fabs(from[axis]) > half[axis]) return;
-        continue;
-      }
-      btScalar near = (-half[axis] - from[axis]) / delta[axis], far = (half[axis] - from[axis]) / delta[axis];
-      if (near > far) std::swap(near, far);
-      if (near > enter) {
-        enter = near;
-        face = axis;
-      }
-      exit = std::min(exit, far);
-    }
-    if (face < 0 || !(enter <= exit) || enter < 0.0f || enter > 1.0f || enter >= result.m_closestHitFraction) return;
-    btVector3 normal(0, 0, 0);
-    normal[face] = delta[face] > 0.0f ? -1.0f : 1.0f;
-    btCollisionWorld::LocalRayResult hit(&object, nullptr, pose.getBasis() * normal, enter);
-    result.addSingleResult(hit, true);
   }
   btCollisionWorld::RayResultCallback& result;
   btTransform fromPose, toPose;

@@ -186,7 +186,7 @@ TEST(Combat, TheCameraStaysOutOfTheBuildingBehindThePlayer) {
   world.Place(*world.body, {7.0f, 0.0f, 0.0f}, -90.0f);
   world.Seconds(1.5);
   const Vec3 camera = Camera::Main(world.engine())->transform().position();
-  EXPECT_LE(camera.x, 9.0f + 1e-4f) << "at the wall's face at most, not inside it";
+  EXPECT_LT(camera.x, 9.0f) << "in front of the wall, not inside it";
   EXPECT_GT(camera.x, 7.0f) << "still behind the player";
 }
 

@@ -35,52 +35,6 @@ TEST(Raycast, ReportsTheClosestColliderWithPointNormalAndDistance) {
   EXPECT_EQ(hit.collider(), nullptr) << "a miss leaves the record empty";
 }
 
-// Boxes are met exactly at their faces, turned, scaled, off their object's centre, and as large
-// as a whole level's ground under a short ray.
-TEST(Raycast, BoxesAreMetAtTheirFacesWhateverTheirTurnPlaceAndSize) {
-  TestWorld world;
-  Engine& engine = world.engine();
-  GameObject* turned = MakeBox(engine, "Turned", {0.0f, 0.0f, 0.0f}, Vec3(2.0f));
-  turned->transform().SetRotation(Euler(0.0f, 30.0f, 0.0f));
-  const Vec3 face = turned->transform().rotation() * Vec3(1.0f, 0.0f, 0.0f);
-  GameObject* shifted = MakeBox(engine, "Shifted", {20.0f, 0.0f, 0.0f});
-  shifted->transform().SetLocalScale({2.0f, 1.0f, 1.0f});
-  shifted->GetComponent<BoxCollider>()->SetCenter({0.0f, 1.0f, 0.0f});  // spans x 19..21, y 0.5..1.5
-  GameObject* ground = MakeBox(engine, "Ground", {0.0f, -60.5f, 0.0f}, {4000.0f, 1.0f, 4000.0f});
-  const struct {
-    const char* what;
-    Vec3 from, direction;
-    float reach;
-    const GameObject* struck;
-    Vec3 point, normal;
-  } cases[] = {
-      {"a turned box's face, head on", face * 5.0f, -face, 10.0f, turned, face, face},
-      {"the same face, from aslant", face * 5.0f, -face + Vec3(0.0f, 0.2f, 0.0f), 10.0f, turned,
-       face * 1.0f + Vec3(0.0f, 0.2f, 0.0f) * 4.0f, face},
-      {"the top of a scaled box off its centre", {20.5f, 5.0f, 0.2f}, {0.0f, -1.0f, 0.0f}, 10.0f, shifted,
-       {20.5f, 1.5f, 0.2f}, {0.0f, 1.0f, 0.0f}},
-      {"its end, from the side", {30.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 20.0f, shifted, {21.0f, 1.0f, 0.0f},
-       {1.0f, 0.0f, 0.0f}},
-      {"under it: the ground, far out", {19.5f, 0.3f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, ground, {19.5f, -60.0f, 0.0f},
-       {0.0f, 1.0f, 0.0f}},
-      {"a short ray down, a long way from the ground's middle", {1700.0f, -59.5f, -1300.0f}, {0.0f, -1.0f, 0.0f}, 1.0f,
-       ground, {1700.0f, -60.0f, -1300.0f}, {0.0f, 1.0f, 0.0f}},
-      {"stopping short of the face", face * 5.0f, -face, 3.9f, nullptr, {}, {}},
-      {"along the face, just outside", Vec3(20.0f, 1.51f, -5.0f), {0.0f, 0.0f, 1.0f}, 10.0f, nullptr, {}, {}},
-      {"from inside, out through the ground", {0.0f, -60.2f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5.0f, nullptr, {}, {}},
-  };
-  for (const auto& c : cases) {
-    RaycastHit hit;
-    const bool found = Physics::Raycast(c.from, c.direction, hit, c.reach);
-    ASSERT_EQ(found, c.struck != nullptr) << c.what;
-    if (!found) continue;
-    EXPECT_EQ(hit.collider(), c.struck->GetComponent<Collider>()) << c.what;
-    ExpectNear(hit.point, c.point, 1e-4f * std::max(1.0f, glm::length(c.from)));
-    ExpectNear(hit.normal, c.normal, 1e-5f);
-    EXPECT_NEAR(hit.distance, Distance(c.from, c.point), 1e-3f) << c.what;
-  }
-}
-
 TEST(Raycast, RangeMaskTriggersAndDegenerateRays) {
   TestWorld world;
   Engine& engine = world.engine();
