@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Draws the scale fight's time per frame against the number of robots on log-log axes, ours and
-Godot 3's, with a line of slope one through our smallest point (what linear cost would give) and
-the 16.7 ms of a 60 Hz frame, as an SVG for the README.
+Godot 3's, with a line of slope one through our smallest point (what cost linear in the robots
+would give), and, when the figures hold our live bullets, what cost linear in the robots and their
+bullets would give, and the 16.7 ms of a 60 Hz frame, as an SVG for the README.
 
     bench/scale_chart.py FIGURES OUT.svg
 
-FIGURES holds one line per size: robots, our milliseconds a frame, Godot's (the table that
-bench/peers/compare prints also reads, its rows "| n | ours | godot | ratio |").
+FIGURES holds one line per size: robots, our milliseconds a frame, Godot's, and optionally, after
+a fourth value, our live bullets (the table that bench/peers/compare prints also reads, its rows
+"| n | ours | godot | ratio | bullets |").
 """
 import math
 import sys
@@ -21,7 +23,11 @@ def read(path):
                 n, ours, godot = int(cells[0]), float(cells[1]), float(cells[2])
             except (ValueError, IndexError):
                 continue  # headings and rulers
-            rows.append((n, ours, godot))
+            try:
+                bullets = float(cells[4])
+            except (ValueError, IndexError):
+                bullets = None
+            rows.append((n, ours, godot, bullets))
     if not rows:
         sys.exit(f"{path}: no rows of robots, ours, Godot")
     return sorted(rows)
@@ -30,8 +36,8 @@ def read(path):
 def chart(rows):
     width, height = 640, 420
     left, right, top, bottom = 70, 20, 30, 60
-    xs = [n for n, _, _ in rows]
-    ys = [v for _, o, g in rows for v in (o, g)] + [16.7]
+    xs = [n for n, _, _, _ in rows]
+    ys = [v for _, o, g, _ in rows for v in (o, g)] + [16.7]
     x0, x1 = math.log10(min(xs)) - 0.15, math.log10(max(xs)) + 0.15
     y0, y1 = math.floor(math.log10(min(ys))), math.ceil(math.log10(max(ys)))
 
@@ -61,11 +67,20 @@ def chart(rows):
     out.append(f'<line x1="{left}" y1="{frame:.1f}" x2="{width - right}" y2="{frame:.1f}" '
                'stroke="#999" stroke-dasharray="6 4"/>')
     out.append(f'<text x="{width - right - 4}" y="{frame - 5:.1f}" text-anchor="end" fill="#666">16.7 ms: 60 frames a second</text>')
-    n_first, ours_first, _ = rows[0]
+    n_first, ours_first, _, bullets_first = rows[0]
     n_last = rows[-1][0]
     linear = ours_first * n_last / n_first
     out.append(f'<line x1="{px(n_first):.1f}" y1="{py(ours_first):.1f}" x2="{px(n_last):.1f}" '
                f'y2="{py(linear):.1f}" stroke="#2a7" stroke-dasharray="2 3"/>')
+    # The fight keeps more bullets a robot alive the larger it is: cost linear in everything that
+    # moves follows the robots and their bullets together.
+    with_bullets = all(row[3] is not None for row in rows)
+    if with_bullets:
+        objects_first = n_first + bullets_first
+        points = " ".join(f"{px(n):.1f},{py(ours_first * (n + b) / objects_first):.1f}" for n, _, _, b in rows)
+        out.append(f'<polyline points="{points}" fill="none" stroke="#a62" stroke-dasharray="5 3"/>')
+    # The legend stands on white, over whatever lines pass behind it.
+    out.append(f'<rect x="{left + 6}" y="{top - 4}" width="330" height="{76 if with_bullets else 58}" fill="white" opacity="0.9"/>')
     for index, (name, colour) in enumerate((("ours", "#c33"), ("Godot 3", "#36c"))):
         points = " ".join(f"{px(n):.1f},{py(row[index + 1]):.1f}" for row in rows for n in [row[0]])
         out.append(f'<polyline points="{points}" fill="none" stroke="{colour}" stroke-width="2"/>')
@@ -76,6 +91,9 @@ def chart(rows):
         out.append(f'<text x="{left + 42}" y="{top + 12 + 18 * index}">{name}</text>')
     out.append(f'<line x1="{left + 12}" y1="{top + 44}" x2="{left + 36}" y2="{top + 44}" stroke="#2a7" stroke-dasharray="2 3"/>')
     out.append(f'<text x="{left + 42}" y="{top + 48}">linear in robots, from our smallest</text>')
+    if with_bullets:
+        out.append(f'<line x1="{left + 12}" y1="{top + 62}" x2="{left + 36}" y2="{top + 62}" stroke="#a62" stroke-dasharray="5 3"/>')
+        out.append(f'<text x="{left + 42}" y="{top + 66}">linear in robots and bullets, from our smallest</text>')
     out.append("</svg>")
     return "\n".join(out) + "\n"
 
