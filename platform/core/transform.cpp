@@ -107,9 +107,19 @@ void Transform::SetRotation(const Quat& rotation) {
   MarkChanged();
 }
 
+// One change for both: the physics writes every moving body back this way each step, and each
+// change tells the transform's watcher and marks its children.
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
-  SetPosition(position);
-  SetRotation(rotation);
+  if (parent_) {
+    parent_->UpdateWorld();
+    localPosition_ = SafeDivide(Inverse(parent_->worldRotation_) * (position - parent_->worldPosition_),
+                                parent_->worldScale_);
+    localRotation_ = glm::normalize(Inverse(parent_->worldRotation_) * rotation);
+  } else {
+    localPosition_ = position;
+    localRotation_ = glm::normalize(rotation);
+  }
+  MarkChanged();
 }
 
 // A local value set to what it is already moves nothing (a pose held still, every frame).
