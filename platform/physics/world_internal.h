@@ -70,28 +70,30 @@ struct ColliderEntry {
 };
 
 struct BodyEntry {
-  PhysicsWorld::Impl* world = nullptr;
-  Rigidbody* rigidbody = nullptr;  // nullptr: a lone collider (static, trigger, mesh)
+  // What every step and contact looks at first, in the entry's first cache line: a fight's step
+  // walks thousands of these.
   Transform* transform = nullptr;  // the placement the body follows
   std::unique_ptr<btRigidBody> object;
-  std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderEntry*> members;
-  btTransform offset = btTransform::getIdentity();  // Bullet's body frame in the transform's frame
-  bool offsetShifts = true;  // the offset moves the frame without turning it
+  Rigidbody* rigidbody = nullptr;  // nullptr: a lone collider (static, trigger, mesh)
   uint64_t stamp = 0;
-  btVector3 startVelocity{0, 0, 0};
-  btVector3 lastAabbMin{0, 0, 0}, lastAabbMax{0, 0, 0};
-  size_t index = 0;
   bool inWorld = false;
   bool dirty = false;  // waiting in the world's list of bodies to rebuild
-  bool built = false;  // Bullet has seen this body once (its starting velocity is set)
   bool dynamic = false;
   bool kinematic = false;  // kinematic rigid body, or a trigger/mesh riding on a rigid body
   bool trigger = false;
+  bool offsetShifts = true;  // the offset moves the frame without turning it
+  bool built = false;  // Bullet has seen this body once (its starting velocity is set)
+  bool forced = false;
+  btTransform offset = btTransform::getIdentity();  // Bullet's body frame in the transform's frame
+  btVector3 startVelocity{0, 0, 0};
+  PhysicsWorld::Impl* world = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  btVector3 lastAabbMin{0, 0, 0}, lastAabbMax{0, 0, 0};
+  size_t index = 0;
   // Pushes waiting for the next step.
   btVector3 force{0, 0, 0}, impulse{0, 0, 0}, torque{0, 0, 0}, torqueImpulse{0, 0, 0};
   btVector3 angularAcceleration{0, 0, 0}, angularVelocityChange{0, 0, 0};
-  bool forced = false;
   bool moveToPosition = false, moveToRotation = false;
   Vec3 movePosition{0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
