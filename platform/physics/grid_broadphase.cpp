@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <new>
 
 namespace rg::detail {
 
@@ -148,11 +147,7 @@ void GridBroadphase::Place(Proxy& proxy) {
         entry->x = x;
         entry->y = y;
         entry->z = z;
-        entry->bucket = Bucket(x, y, z);
-        entry->prev = nullptr;
-        entry->next = buckets_[entry->bucket];
-        if (entry->next) entry->next->prev = entry;
-        buckets_[entry->bucket] = entry;
+        Link(*entry);
         entry->sibling = proxy.entries;
         proxy.entries = entry;
         ++entryCount_;
@@ -167,13 +162,16 @@ void GridBroadphase::Rehash(size_t buckets) {
   buckets_.assign(buckets, nullptr);
   bucketMask_ = static_cast<uint32_t>(buckets - 1);
   for (Proxy* proxy : live_)
-    for (Entry* entry = proxy->entries; entry; entry = entry->sibling) {
-      entry->bucket = Bucket(entry->x, entry->y, entry->z);
-      entry->prev = nullptr;
-      entry->next = buckets_[entry->bucket];
-      if (entry->next) entry->next->prev = entry;
-      buckets_[entry->bucket] = entry;
-    }
+    for (Entry* entry = proxy->entries; entry; entry = entry->sibling) Link(*entry);
+}
+
+// Into the front of its cell's list.
+void GridBroadphase::Link(Entry& entry) {
+  entry.bucket = Bucket(entry.x, entry.y, entry.z);
+  entry.prev = nullptr;
+  entry.next = buckets_[entry.bucket];
+  if (entry.next) entry.next->prev = &entry;
+  buckets_[entry.bucket] = &entry;
 }
 
 void GridBroadphase::Unplace(Proxy& proxy) {
@@ -309,14 +307,13 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       auto& b = static_cast<Proxy&>(other);
       if (&b != &a && Overlap(a, b)) Add(a, b);
     };
+    VisitLarge(a.m_aabbMin, a.m_aabbMax, meet);
     if (a.large) {
-      // Rare (a moving platform the size of a yard): against everything, one by one.
-      VisitLarge(a.m_aabbMin, a.m_aabbMax, meet);
+      // Rare (a moving platform the size of a yard): against everything else, one by one.
       for (Proxy* b : live_)
         if (!b->large) meet(*b);
       continue;
     }
-    VisitLarge(a.m_aabbMin, a.m_aabbMax, meet);
     const Span& s = a.span;
     for (int x = s.x0; x <= s.x1; ++x)
       for (int y = s.y0; y <= s.y1; ++y)

@@ -87,6 +87,7 @@ class GridBroadphase final : public btBroadphaseInterface {
   void DropParted(btDispatcher* dispatcher);
   uint32_t NextVisit();
   void Rehash(size_t buckets);
+  void Link(Entry& entry);
   void AddEntryBlock();
   Entry* TakeEntry();
   template <class Visit>

@@ -70,8 +70,8 @@ struct ColliderEntry {
 };
 
 struct BodyEntry {
-  // What every step and contact looks at first, in the entry's first cache line: a fight's step
-  // walks thousands of these.
+  // What every step and contact looks at first, together in the entry's first 64 bytes: a fight's
+  // step walks thousands of these.
   Transform* transform = nullptr;  // the placement the body follows
   std::unique_ptr<btRigidBody> object;
   std::vector<ColliderEntry*> members;
